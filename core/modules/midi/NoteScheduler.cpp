@@ -1,0 +1,260 @@
+#include "core/modules/midi/NoteScheduler.h"
+
+#include <algorithm>
+
+namespace core::modules::midi
+{
+namespace
+{
+constexpr int32_t statePending = 0;
+constexpr int32_t stateSounding = 1;
+constexpr int32_t stateFinished = 2;
+
+ScheduledNote makeNote(const NoteRequest& r, int64_t onTime, int32_t state)
+{
+    ScheduledNote n;
+    n.group = r.group;
+    n.voice = r.voice;
+    n.note = r.note;
+    n.velocity = r.velocity;
+    n.tag = r.tag;
+    n.tag2 = r.tag2;
+    n.channel = r.channel;
+    n.onTime = onTime;
+    n.offTime = onTime + std::max<int64_t>(r.duration, 0);
+    n.state = state;
+    return n;
+}
+}
+
+NoteScheduler::NoteScheduler(int cap) : capacity(std::max(cap, 1))
+{
+    notes.reserve((size_t) capacity);
+}
+
+void NoteScheduler::configure(const Config& config)
+{
+    std::copy(std::begin(config.slots), std::end(config.slots), std::begin(slots));
+    staleLimit = config.staleLimit;
+}
+
+ScheduleResult NoteScheduler::schedule(const NoteRequest& request, NoteSink& sink)
+{
+    if (request.velocity == 0 || request.note > 127 || request.group >= 8)
+        return ScheduleResult::invalid;
+
+    if (request.delay < 1)
+        return startNote(request, clock + request.sampleOffset, request.sampleOffset, NoteReason::immediate, sink);
+
+    if ((int32_t) notes.size() >= capacity)
+        return ScheduleResult::full;
+
+    notes.push_back(makeNote(request, clock + request.sampleOffset + request.delay, statePending));
+    return ScheduleResult::queued;
+}
+
+ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTime, int sampleOffset,
+                                        NoteReason reason, NoteSink& sink)
+{
+    const auto& slot = slotFor(request.group);
+
+    for (auto& n : notes)
+    {
+        if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note) || n.onTime != onTime)
+            continue;
+
+        const bool sameTag = n.tag == request.tag;
+        if (! sameTag && isActive(slot.stackNotes))
+            continue;
+
+        if (isActive(sameTag ? slot.mergeSameTag : slot.mergeOtherTag))
+        {
+            n.offTime = std::max(n.offTime, onTime + std::max<int64_t>(request.duration, 0));
+            return ScheduleResult::merged;
+        }
+    }
+
+    for (size_t i = 0; i < notes.size();)
+    {
+        const auto& n = notes[i];
+        if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note) && n.tag == request.tag
+            && endNote(i, sampleOffset, NoteReason::retriggerSameTag, sink))
+            notes.erase(notes.begin() + (std::ptrdiff_t) i);
+        else
+            ++i;
+    }
+
+    if (! isActive(slot.stackNotes))
+    {
+        for (size_t i = 0; i < notes.size();)
+        {
+            const auto& n = notes[i];
+            if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note)
+                && endNote(i, sampleOffset, NoteReason::retriggerOtherTag, sink))
+                notes.erase(notes.begin() + (std::ptrdiff_t) i);
+            else
+                ++i;
+        }
+    }
+
+    if ((int32_t) notes.size() >= capacity)
+        return ScheduleResult::full;
+
+    NoteMessage m;
+    m.kind = 0;
+    m.reason = (int32_t) reason;
+    m.group = request.group;
+    m.voice = request.voice;
+    m.note = request.note;
+    m.velocity = request.velocity;
+    m.sampleOffset = sampleOffset;
+    m.tag = request.tag;
+    m.tag2 = request.tag2;
+    m.channel = request.channel;
+    sink.noteOn(m);
+
+    notes.push_back(makeNote(request, onTime, stateSounding));
+    return ScheduleResult::started;
+}
+
+bool NoteScheduler::endNote(size_t index, int sampleOffset, NoteReason reason, NoteSink& sink)
+{
+    auto& n = notes[index];
+
+    if (n.state == stateSounding && isActive(slotFor(n.group).stackNotes))
+    {
+        for (size_t j = 0; j < notes.size(); ++j)
+            if (j != index && notes[j].state == stateSounding && samePitch(notes[j], n.group, n.voice, n.note))
+                return true;
+    }
+
+    NoteMessage m;
+    m.kind = 1;
+    m.reason = (int32_t) reason;
+    m.group = n.group;
+    m.voice = n.voice;
+    m.note = n.note;
+    m.velocity = 0;
+    m.sampleOffset = sampleOffset;
+    m.tag = n.tag;
+    m.tag2 = n.tag2;
+    m.channel = n.channel;
+
+    if (sink.noteOff(m) == 1)
+    {
+        auto& kept = notes[index];
+        kept.state = stateFinished;
+        kept.offTime = clock + sampleOffset;
+        return false;
+    }
+    return true;
+}
+
+void NoteScheduler::process(int numSamples, NoteSink& sink)
+{
+    const int64_t blockEnd = clock + std::max(numSamples, 0);
+
+    for (size_t i = 0; i < notes.size();)
+    {
+        if (notes[i].state == stateFinished && blockEnd - notes[i].offTime > staleLimit)
+        {
+            endNote(i, 0, NoteReason::late, sink);
+            notes.erase(notes.begin() + (std::ptrdiff_t) i);
+        }
+        else
+            ++i;
+    }
+
+    for (;;)
+    {
+        size_t best = notes.size();
+        int64_t bestTime = 0;
+        bool bestIsOff = false;
+
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& n = notes[i];
+            bool isOff;
+            int64_t t;
+            if (n.state == statePending)
+            {
+                isOff = false;
+                t = n.onTime;
+            }
+            else if (n.state == stateSounding)
+            {
+                isOff = true;
+                t = n.offTime;
+            }
+            else
+                continue;
+
+            if (t >= blockEnd)
+                continue;
+
+            if (best == notes.size() || t < bestTime || (t == bestTime && isOff && ! bestIsOff))
+            {
+                best = i;
+                bestTime = t;
+                bestIsOff = isOff;
+            }
+        }
+
+        if (best == notes.size())
+            break;
+
+        const bool late = bestTime < clock;
+        const int offset = late ? 0 : (int) (bestTime - clock);
+
+        if (bestIsOff)
+        {
+            if (endNote(best, offset, late ? NoteReason::late : NoteReason::offOnTime, sink))
+                notes.erase(notes.begin() + (std::ptrdiff_t) best);
+        }
+        else
+        {
+            const ScheduledNote n = notes[best];
+            notes.erase(notes.begin() + (std::ptrdiff_t) best);
+            NoteRequest r;
+            r.group = n.group;
+            r.voice = n.voice;
+            r.note = n.note;
+            r.velocity = n.velocity;
+            r.sampleOffset = offset;
+            r.delay = 0;
+            r.duration = n.offTime - n.onTime;
+            r.tag = n.tag;
+            r.tag2 = n.tag2;
+            r.channel = n.channel;
+            startNote(r, n.onTime, offset, late ? NoteReason::late : NoteReason::onTime, sink);
+        }
+    }
+
+    clock = blockEnd;
+}
+
+int NoteScheduler::removeMatching(const Filter& filter, int sampleOffset, NoteSink& sink)
+{
+    int count = 0;
+    for (size_t i = 0; i < notes.size();)
+    {
+        const auto& n = notes[i];
+        const bool matches = (filter.group < 0 || filter.group == n.group)
+                             && (filter.voice < 0 || filter.voice == n.voice)
+                             && (filter.note < 0 || filter.note == n.note)
+                             && (filter.tag == INT_MIN || filter.tag == n.tag)
+                             && (filter.tag2 == INT_MIN || filter.tag2 == n.tag2);
+        if (! matches)
+        {
+            ++i;
+            continue;
+        }
+
+        if (n.state != statePending)
+            endNote(i, sampleOffset, NoteReason::removed, sink);
+        notes.erase(notes.begin() + (std::ptrdiff_t) i);
+        ++count;
+    }
+    return count;
+}
+}
