@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace core::bindings::filesystem
+{
+// True for a name that can stand as one path segment: not empty, not "." or "..", not starting
+// with "~", and without '/', '\\' or control characters.
+bool isPlainName(const juce::String& segment);
+
+// Joins "a/b/name.xml" under root. Returns juce::File() when the path is absolute, any segment is
+// not a plain name, or the result does not lie inside root (also through a symbolic link of an
+// existing component that leads outside root). An empty path is refused too.
+juce::File resolveLibraryPath(const juce::File& root, const juce::String& relativePath);
+}

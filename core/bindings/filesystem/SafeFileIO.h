@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace core::bindings::filesystem
+{
+constexpr juce::int64 maxXmlFileBytes = 4 * 1024 * 1024;
+
+// False when the file is missing, a folder, larger than maxBytes or unreadable.
+bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxBytes = maxXmlFileBytes);
+
+// nullptr when the text holds a DOCTYPE (entity expansion) or does not parse.
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
+
+// readTextFile with the XML cap, then parseXmlText.
+std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
+
+// Writes a temporary file in the target's folder, checks the write and flush, then renames it
+// over the target. On false the old file is as it was. The target's folder must exist.
+bool writeFileAtomically(const juce::File& file, const void* data, size_t numBytes);
+
+// UTF-8 without a byte-order mark.
+bool writeTextAtomically(const juce::File& file, const juce::String& text);
+
+// When set and it returns true for a target, that write fails. Pass {} to clear.
+void setWriteFailureHookForTesting(std::function<bool(const juce::File&)> shouldFail);
+}
