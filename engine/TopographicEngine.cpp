@@ -1,0 +1,152 @@
+#include "engine/TopographicEngine.h"
+
+#include "engine/ChaosType.h"
+#include "engine/DrumMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr uint32_t modulus = 2147483647u; // 2^31 - 1
+
+uint32_t seedState(uint32_t seed)
+{
+    const uint32_t s = seed % modulus;
+    return s == 0 ? 1u : s;
+}
+
+int mix(int a, int b, int w) { return (a * (255 - w) + b * w) >> 8; }
+
+uint8_t classify(int level, int perturbed, uint8_t density, bool& hit)
+{
+    const int threshold = 255 - density;
+    hit = perturbed > threshold;
+    if (! hit)
+        return TopographicEngine::noHit;
+    return level > threshold ? TopographicEngine::mapHit : TopographicEngine::chaosHit;
+}
+}
+
+TopographicEngine::TopographicEngine(uint32_t seed)
+{
+    hardware.rng = seedState(seed);
+    zelt.rng = seedState(seed ^ 0x9e3779b9u);
+}
+
+uint32_t TopographicEngine::nextRandom(uint32_t& state)
+{
+    state = (uint32_t) (((uint64_t) state * 48271u) % modulus);
+    return state;
+}
+
+uint8_t TopographicEngine::readMapLevel(int step, int instrument, uint8_t x, uint8_t y)
+{
+    const int xc = x >> 6;
+    const int yc = y >> 6;
+    const int wx = (x * 4) & 255;
+    const int wy = (y * 4) & 255;
+    const int offset = instrument * drumMapSteps + (step & (drumMapSteps - 1));
+    const auto level = [offset](int cx, int cy) {
+        return (int) drumMapNodes[drumMapNodeIndex[cx][cy] * drumMapInstruments * drumMapSteps + offset];
+    };
+    const int near = mix(level(xc, yc), level(xc + 1, yc), wx);
+    const int far = mix(level(xc, yc + 1), level(xc + 1, yc + 1), wx);
+    return (uint8_t) mix(near, far, wy);
+}
+
+void TopographicEngine::evaluateZelt(ZeltSet& set, int step, bool hits[3])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const int level = readMapLevel(step, k, set.x, set.y);
+        int jittered = level;
+        if (set.chaos > 0)
+        {
+            const uint32_t r = nextRandom(set.rng);
+            jittered = std::clamp(level + (int) (r % (2u * set.chaos + 1u)) - set.chaos, 0, 255);
+        }
+        set.hitKind[k] = classify(level, jittered, set.density[k], hits[k]);
+    }
+}
+
+void TopographicEngine::evaluateHardware(HardwareSet& set, int step, bool hits[3])
+{
+    if (step == 0)
+    {
+        const uint32_t amount = set.randomness >> 2;
+        for (auto& p : set.perturbation)
+            p = amount != 0 ? (uint8_t) ((((nextRandom(set.rng) >> 8) & 255u) * amount) >> 8) : 0;
+    }
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const int level = readMapLevel(step, k, set.x, set.y);
+        const int boosted = std::min(level + set.perturbation[k], 255);
+        set.hitKind[k] = classify(level, boosted, set.density[k], hits[k]);
+    }
+}
+
+template <typename Set, typename EvaluateStep>
+int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSamples, double positionBeats,
+                           double bpm, bool playing, EvaluateStep evaluateStep)
+{
+    if (! playing || bpm <= 0.0 || set.sampleRate <= 0.0)
+        return 0;
+
+    const double beatsPerSample = bpm / (set.sampleRate * 60.0);
+    if (positionBeats < 0.0)
+    {
+        if (numSamples * beatsPerSample + positionBeats < 0.0)
+            return 0;
+        positionBeats = 0.0;
+    }
+
+    int written = 0;
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto sixteenth = (int64_t) std::floor((positionBeats + j * beatsPerSample) * 4.0);
+        const auto step = (uint8_t) (sixteenth % drumMapSteps);
+        if (step == set.lastStep)
+            continue;
+        set.lastStep = step;
+
+        bool hits[3] {};
+        evaluateStep(set, step, hits);
+        for (int k = 0; k < 3; ++k)
+            if (hits[k] && written < maxHits)
+                out[written++] = { j, (uint8_t) k };
+    }
+    return written;
+}
+
+int TopographicEngine::generate(TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm,
+                                bool playing)
+{
+    const bool hardwareActive = mode == (uint8_t) ChaosType::Hardware;
+    const int hardwareCount = run(hardware, hardwareActive ? out : nullptr, hardwareActive ? maxHits : 0, numSamples,
+                                  positionBeats, bpm, playing, evaluateHardware);
+    const int zeltCount = run(zelt, hardwareActive ? nullptr : out, hardwareActive ? 0 : maxHits, numSamples,
+                              positionBeats, bpm, playing, evaluateZelt);
+    return hardwareActive ? hardwareCount : zeltCount;
+}
+
+void TopographicEngine::reset()
+{
+    hardware.lastStep = noStep;
+    zelt.lastStep = noStep;
+    std::fill(std::begin(hardware.perturbation), std::end(hardware.perturbation), 0);
+}
+
+uint8_t TopographicEngine::getHitKind(int instrument) const
+{
+    if (instrument < 0 || instrument > 2)
+        return noHit;
+    return mode == (uint8_t) ChaosType::Hardware ? hardware.hitKind[instrument] : zelt.hitKind[instrument];
+}
+
+uint8_t TopographicEngine::getLastStep() const
+{
+    return mode == (uint8_t) ChaosType::Hardware ? hardware.lastStep : zelt.lastStep;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/TopographicHit.h"
+
+#include <cstdint>
+
+// The map-driven pattern source of a voice: mixes the four drum-map nodes around (x, y) and
+// turns each step's level into a hit when it exceeds 255 - density. Both chaos modes run over
+// every block so that switching modes finds the other one's steps and generator in step.
+class TopographicEngine
+{
+public:
+    // hitKind values
+    static constexpr uint8_t noHit = 0;
+    static constexpr uint8_t mapHit = 1;   // the map level alone exceeds the threshold
+    static constexpr uint8_t chaosHit = 2; // only the perturbation or jitter lifts it over
+    static constexpr uint8_t noStep = 255;
+
+    struct HardwareSet
+    {
+        uint8_t x = 128;
+        uint8_t y = 128;
+        uint8_t density[3] { 0, 0, 0 };
+        uint8_t randomness = 0; // 0..254
+        double sampleRate = 44100.0;
+        uint8_t lastStep = noStep;
+        uint8_t hitKind[3] { 0, 0, 0 };
+        uint8_t perturbation[3] { 0, 0, 0 };
+        uint32_t rng = 1;
+    };
+
+    struct ZeltSet
+    {
+        uint8_t x = 128;
+        uint8_t y = 128;
+        uint8_t density[3] { 0, 0, 0 };
+        uint8_t chaos = 0; // 0..254
+        double sampleRate = 44100.0;
+        uint8_t lastStep = noStep;
+        uint8_t hitKind[3] { 0, 0, 0 };
+        uint32_t rng = 1;
+    };
+
+    explicit TopographicEngine(uint32_t seed);
+
+    HardwareSet hardware;
+    uint8_t mode = 0; // ChaosType: 0 Zelt, 1 Hardware
+    ZeltSet zelt;
+
+    // Writes the active mode's hits into out (at most maxHits) and returns their count.
+    int generate(TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm, bool playing);
+    void reset();
+
+    // The active mode's outcome for an instrument at its last evaluated step, and that step.
+    uint8_t getHitKind(int instrument) const;
+    uint8_t getLastStep() const;
+
+    static uint8_t readMapLevel(int step, int instrument, uint8_t x, uint8_t y);
+
+    // One step of the minimal-standard generator (multiplier 48271, modulus 2^31 - 1).
+    static uint32_t nextRandom(uint32_t& state);
+
+private:
+    template <typename Set, typename EvaluateStep>
+    static int run(Set& set, TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm,
+                   bool playing, EvaluateStep evaluateStep);
+
+    static void evaluateZelt(ZeltSet& set, int step, bool hits[3]);
+    static void evaluateHardware(HardwareSet& set, int step, bool hits[3]);
+};

@@ -1,0 +1,78 @@
+#include "engine/TransportState.h"
+
+#include "engine/InternalClock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace
+{
+bool tempoApproximatelyEqual(double a, double b)
+{
+    if (! (std::isfinite(a) && std::isfinite(b)))
+        return a == b;
+    const double diff = std::abs(a - b);
+    return diff < std::numeric_limits<double>::min()
+           || diff <= std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b));
+}
+}
+
+void TransportState::restartAll() { std::fill(std::begin(restart), std::end(restart), true); }
+
+void TransportState::setPlaying(bool isPlaying)
+{
+    if (isPlaying && ! previousPlaying)
+        restartAll();
+    if (! isPlaying && previousPlaying)
+    {
+        stopped = true;
+        restartAll();
+    }
+    previousPlaying = isPlaying;
+    playing = isPlaying;
+}
+
+void TransportState::update(juce::AudioPlayHead* playHead, int numSamples)
+{
+    previousBlockLength = blockLength;
+    blockLength = numSamples;
+    stopped = false;
+
+    if (useInternalClock && clock != nullptr)
+    {
+        clock->advance(numSamples);
+        const auto position = clock->getPosition();
+        setPlaying(position.playing);
+        bpm = position.bpm;
+        ppq = position.ppq;
+        return;
+    }
+
+    if (playHead == nullptr)
+    {
+        playing = true;
+        return;
+    }
+
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && ! tempoApproximatelyEqual(*hostBpm, bpm))
+        bpm = *hostBpm;
+
+    setPlaying(position->getIsPlaying());
+
+    if (const auto hostPpq = position->getPpqPosition(); hostPpq.hasValue())
+    {
+        if (playing && ppq != 0.0 && previousBlockLength != 0)
+        {
+            const double expected = ppq + previousBlockLength * bpm / (sampleRate * 60.0);
+            if (std::abs(*hostPpq - expected) > jumpThresholdBeats)
+                restartAll();
+        }
+        ppq = *hostPpq;
+    }
+}
