@@ -1,0 +1,20 @@
+#pragma once
+
+#include "library/EmbeddedResourceTable.h"
+
+#include <juce_core/juce_core.h>
+
+// Writes one factory set into its Factory folder unless the set's version marker reads "1.0":
+// every file of the set, pruning of other XML files and of folders left without XML files,
+// then the manifest and the marker.
+class FactoryContentInstaller
+{
+public:
+    // True when the set was written completely and the marker set; false when the marker already
+    // said "1.0" or a write failed (the marker then stays as it was, so the next start retries).
+    static bool install(const EmbeddedResourceTable& table, const juce::File& targetFolder,
+                        const juce::File& versionFile, const juce::File& manifestFile);
+
+    // The pieces between the occurrences of "__", empty pieces included.
+    static juce::StringArray splitSourceFileName(const juce::String& name);
+};

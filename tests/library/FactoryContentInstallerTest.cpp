@@ -1,0 +1,187 @@
+#include "core/bindings/filesystem/SafeFileIO.h"
+#include "library/FactoryContentInstaller.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace fs = core::bindings::filesystem;
+
+namespace
+{
+// A small set laid out like a generated resource table.
+const char* const sourceNames[] = {
+    "[Factory] A__One.xml",   "[Factory] A__Two.xml",   "[Factory] A__Three.xml", "[Factory] B__Deep__Four.xml",
+    "[Factory] Init.xml",     "notes.txt",              "[Factory] A__Gone.xml",  "__ __Lead.XML",
+    "[Factory] B__Five.xml",  "[Factory] B__Six.xml",   "[Factory] C__Seven.xml", "[Factory] C__Eight.xml",
+    "[Factory] C__Nine.xml",
+};
+const char* const resourceNames[] = { "r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12" };
+
+const char* lookup(const char* name, int& size)
+{
+    static const std::map<std::string, std::string> data = [] {
+        std::map<std::string, std::string> d;
+        for (int i = 0; i < 13; ++i)
+            if (i != 6)   // "Gone" has no bytes
+                d[resourceNames[i]] = "<Item n=\"" + std::to_string(i) + "\"/>\r\n";
+        return d;
+    }();
+    const auto found = name != nullptr ? data.find(name) : data.end();
+    if (found == data.end())
+    {
+        size = 0;
+        return nullptr;
+    }
+    size = (int) found->second.size();
+    return found->second.data();
+}
+
+const EmbeddedResourceTable smallSet { 13, resourceNames, sourceNames, lookup };
+
+const char* const expectedManifest = "[Factory] A/One.xml\r\n[Factory] A/Two.xml\r\n[Factory] A/Three.xml\r\n"
+                                     "[Factory] B/Deep/Four.xml\r\n[Factory] Init.xml\r\n[Factory] A/Gone.xml\r\n"
+                                     "Lead.XML\r\n[Factory] B/Five.xml\r\n[Factory] B/Six.xml\r\n"
+                                     "[Factory] C/Seven.xml\r\n[Factory] C/Eight.xml\r\n[Factory] C/Nine.xml";
+
+struct FactoryContentInstallerTest : ::testing::Test
+{
+    ~FactoryContentInstallerTest() override { fs::setWriteFailureHookForTesting({}); }
+
+    bool install() { return FactoryContentInstaller::install(smallSet, target, marker, manifest); }
+
+    juce::File root = zeltvesk::test::useFreshDataRoot();
+    juce::File target = root.getChildFile("Presets/Factory");
+    juce::File marker = root.getChildFile("Config/.factory_presets_version");
+    juce::File manifest = root.getChildFile("Config/.factory_presets_manifest");
+};
+
+juce::StringArray xmlFilesBelow(const juce::File& folder)
+{
+    juce::StringArray paths;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.xml;*.XML", juce::File::findFiles))
+        paths.add(entry.getFile().getRelativePathFrom(folder));
+    paths.sort(false);
+    return paths;
+}
+}
+
+TEST(FactoryContentInstallerSplit, SplitsAtEveryDoubleUnderscore)
+{
+    const std::pair<const char*, juce::StringArray> cases[] = {
+        { "[Factory] Init.xml", { "[Factory] Init.xml" } },
+        { "[Factory] Complex__A Boom.xml", { "[Factory] Complex", "A Boom.xml" } },
+        { "[Factory] Hardware__Roland__TR-909.xml", { "[Factory] Hardware", "Roland", "TR-909.xml" } },
+        { "__x.xml", { "", "x.xml" } },
+        { "a____b", { "a", "", "b" } },
+        { "a___b", { "a", "_b" } },
+        { "a__", { "a", "" } },
+        { "", { "" } },
+    };
+    for (const auto& [name, pieces] : cases)
+        EXPECT_EQ(FactoryContentInstaller::splitSourceFileName(name), pieces) << name;
+}
+
+TEST_F(FactoryContentInstallerTest, WritesTheSetManifestAndMarker)
+{
+    ASSERT_TRUE(target.getChildFile("[Factory] A").createDirectory());
+    ASSERT_TRUE(target.getChildFile("[Factory] A/Gone.xml").replaceWithText("kept: no bytes to replace it"));
+
+    ASSERT_TRUE(install());
+
+    EXPECT_EQ(target.getChildFile("[Factory] B/Deep/Four.xml").loadFileAsString(), "<Item n=\"3\"/>\r\n");
+    EXPECT_EQ(target.getChildFile("[Factory] Init.xml").loadFileAsString(), "<Item n=\"4\"/>\r\n");
+    EXPECT_EQ(target.getChildFile("Lead.XML").loadFileAsString(), "<Item n=\"7\"/>\r\n");
+    EXPECT_EQ(target.getChildFile("[Factory] A/Gone.xml").loadFileAsString(), "kept: no bytes to replace it");
+    EXPECT_FALSE(target.getChildFile("notes.txt").exists());
+    EXPECT_EQ(xmlFilesBelow(target).size(), 12);
+
+    EXPECT_EQ(manifest.loadFileAsString(), expectedManifest);
+    EXPECT_EQ(marker.loadFileAsString(), "1.0");
+}
+
+TEST_F(FactoryContentInstallerTest, MarkerDecidesWhetherToInstall)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "1.0", false }, { "1.0\n", false }, { " 1.0\r\n", false },
+        { "1.00", true }, { "2.0", true },    { "", true },
+    };
+    ASSERT_TRUE(marker.getParentDirectory().createDirectory());
+    const auto edited = target.getChildFile("[Factory] A/One.xml");
+    for (const auto& [text, installs] : cases)
+    {
+        ASSERT_TRUE(edited.getParentDirectory().createDirectory());
+        ASSERT_TRUE(edited.replaceWithText("edited by the user"));
+        ASSERT_TRUE(marker.replaceWithText(text));
+
+        int writes = 0;
+        fs::setWriteFailureHookForTesting([&writes](const juce::File&) { ++writes; return false; });
+        EXPECT_EQ(install(), installs) << text;
+        fs::setWriteFailureHookForTesting({});
+
+        EXPECT_EQ(writes, installs ? 13 : 0) << text;   // eleven files, manifest, marker
+        EXPECT_EQ(edited.loadFileAsString(), installs ? "<Item n=\"0\"/>\r\n" : "edited by the user") << text;
+    }
+}
+
+TEST_F(FactoryContentInstallerTest, PrunesStaleXmlAndEmptiedFolders)
+{
+    const auto userFolder = root.getChildFile("Presets/User/Mine");
+    ASSERT_TRUE(userFolder.getChildFile("Keep.xml").create());
+    ASSERT_TRUE(target.getChildFile("[Factory] A/Stray.xml").create());
+    ASSERT_TRUE(target.getChildFile("[Factory] A/UPPER.XML").create());
+    ASSERT_TRUE(target.getChildFile("[Factory] A/readme.txt").create());
+    ASSERT_TRUE(target.getChildFile("Old/only.txt").create());
+    ASSERT_TRUE(target.getChildFile("Older/Empty/x.xml").create());
+    ASSERT_TRUE(target.getChildFile("Linked").createDirectory());
+    ASSERT_EQ(::symlink(userFolder.getFullPathName().toRawUTF8(),
+                        target.getChildFile("[Factory] A/to-user").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::symlink(userFolder.getFullPathName().toRawUTF8(),
+                        target.getChildFile("Linked/to-user").getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE(install());
+
+    EXPECT_FALSE(target.getChildFile("[Factory] A/Stray.xml").exists());
+    EXPECT_FALSE(target.getChildFile("[Factory] A/UPPER.XML").exists());
+    EXPECT_TRUE(target.getChildFile("[Factory] A/readme.txt").existsAsFile());
+    EXPECT_FALSE(target.getChildFile("Old").exists());
+    EXPECT_FALSE(target.getChildFile("Older").exists());
+    EXPECT_FALSE(target.getChildFile("Linked").exists());
+    EXPECT_TRUE(target.getChildFile("[Factory] A/to-user").isSymbolicLink());
+
+    // The links were never followed: the user's folder is as it was.
+    EXPECT_TRUE(userFolder.getChildFile("Keep.xml").existsAsFile());
+    EXPECT_EQ(xmlFilesBelow(target).size(), 12);
+}
+
+TEST_F(FactoryContentInstallerTest, FailedTenthWriteLeavesTheMarkerUnwrittenAndRetries)
+{
+    ASSERT_TRUE(target.getChildFile("[Factory] C/Stale.xml").create());
+
+    int writes = 0;
+    juce::StringArray attempted;
+    fs::setWriteFailureHookForTesting([&](const juce::File& file) {
+        attempted.add(file.getFileName());
+        return ++writes == 10;
+    });
+    EXPECT_FALSE(install());
+    fs::setWriteFailureHookForTesting({});
+
+    // Ten file writes tried (the tenth failed), none after it; then the manifest, no marker.
+    EXPECT_EQ(attempted.size(), 11);
+    EXPECT_EQ(attempted[9], "Eight.xml");
+    EXPECT_EQ(attempted[10], ".factory_presets_manifest");
+    EXPECT_TRUE(target.getChildFile("[Factory] C/Seven.xml").existsAsFile());
+    EXPECT_FALSE(target.getChildFile("[Factory] C/Eight.xml").exists());
+    EXPECT_FALSE(target.getChildFile("[Factory] C/Nine.xml").exists());
+    EXPECT_FALSE(target.getChildFile("[Factory] C/Stale.xml").exists());
+    EXPECT_EQ(manifest.loadFileAsString(), expectedManifest);
+    EXPECT_FALSE(marker.exists());
+
+    EXPECT_TRUE(install());
+    EXPECT_TRUE(target.getChildFile("[Factory] C/Nine.xml").existsAsFile());
+    EXPECT_EQ(marker.loadFileAsString(), "1.0");
+}
