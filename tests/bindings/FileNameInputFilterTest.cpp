@@ -1,0 +1,76 @@
+#include "core/bindings/filesystem/FileNameInputFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using core::bindings::filesystem::FileNameInputFilter;
+
+TEST(FileNameInputFilter, SanitiseDropsForbiddenAndControlCharacters)
+{
+    const struct
+    {
+        juce::String input, expected;
+    } cases[] = {
+        { "a:b?c", "abc" },
+        { "<>:\"/\\|?*", "" },
+        { "one\ttwo\nthree\rfour", "onetwothreefour" },
+        { juce::String::charToString(1) + "x" + juce::String::charToString(31), "x" },
+        { " Kick - 909 (v2) ", " Kick - 909 (v2) " },
+        { juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") + juce::String::charToString(127),
+          juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") + juce::String::charToString(127) },
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(FileNameInputFilter::sanitise(c.input), c.expected) << c.input;
+}
+
+TEST(FileNameInputFilter, ReservedNames)
+{
+    for (auto* name : { "con", " Con ", "COM1.preset", "PRN", "aux.xml", "Nul", "com9", "LPT1", "lpt9.a.b", "CON." })
+        EXPECT_TRUE(FileNameInputFilter::isReservedName(name)) << name;
+
+    for (auto* name : { "CONSOLE", "COM0", "COM10", "LPT", "", "my con", "CON1", "LPT0", ".CON", "COMA" })
+        EXPECT_FALSE(FileNameInputFilter::isReservedName(name)) << name;
+}
+
+class FileNameInputFilterEditor : public ::testing::Test
+{
+protected:
+    juce::TextEditor editor;
+
+    void SetUp() override
+    {
+        editor.setInputFilter(new FileNameInputFilter(), true);
+        editor.setText("Groove Name", false);
+    }
+};
+
+TEST_F(FileNameInputFilterEditor, TypingAndPastingKeepOnlyAllowedCharacters)
+{
+    editor.setText("", false);
+    for (auto* typed : { "a", ":", "b", "?", "c" })
+        editor.insertTextAtCaret(typed);
+    EXPECT_EQ(editor.getText(), "abc");
+
+    editor.insertTextAtCaret("-x\ty\nz/");
+    EXPECT_EQ(editor.getText(), "abc-xyz");
+}
+
+TEST_F(FileNameInputFilterEditor, ForbiddenCharacterOverASelectionKeepsTheText)
+{
+    editor.setHighlightedRegion({ 2, 5 });
+    editor.insertTextAtCaret("/");
+    EXPECT_EQ(editor.getText(), "Groove Name");
+
+    editor.setCaretPosition(6);
+    editor.insertTextAtCaret("/");
+    EXPECT_EQ(editor.getText(), "Groove Name");
+
+    // An allowed character still replaces the selection.
+    editor.setHighlightedRegion({ 0, 6 });
+    editor.insertTextAtCaret("Beat");
+    EXPECT_EQ(editor.getText(), "Beat Name");
+}
+}
