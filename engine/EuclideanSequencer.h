@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Fills flags[0..size) with a Euclidean pattern of `pulses` in `steps` (1 = pulse).
+void fillEuclideanPattern(uint8_t* flags, int size, uint8_t steps, uint8_t pulses);
+
+// Rotates the first `steps` flags right so the first pulse lies on the 1-based step `start`.
+void rotateEuclideanPattern(uint8_t* flags, int size, uint8_t start, uint8_t steps);
+
+// The Euclidean source of the three voices: four steps per beat of the voice's scaled clock.
+class EuclideanSequencer
+{
+public:
+    static constexpr int patternSize = 32;
+    static constexpr int maxHits = 128;
+    static constexpr uint8_t noStep = 255;
+
+    struct VoiceRecord
+    {
+        uint8_t steps = 16;
+        uint8_t pulses = 4;
+        uint8_t start = 1; // 1-based step of the first pulse
+        std::array<uint8_t, patternSize> flags {};
+        bool changed = true; // flags are rebuilt before the next use
+        uint8_t lastStep = noStep;
+    };
+
+    // Writes the sample offsets of the block's pulses into offsets (at most 128); returns their count.
+    int generate(uint8_t voice, int32_t* offsets, int numSamples, double startPosition, double bpm, bool playing);
+    void rebuildPattern(uint8_t voice);
+
+    // Takes over the voice's parameters (steps 2..32, pulses and start within steps) and marks
+    // the record changed when any of them differs.
+    void setPattern(uint8_t voice, uint8_t steps, uint8_t pulses, uint8_t start);
+
+    // After a restart the first sample evaluates its step again.
+    void restart(uint8_t voice);
+
+    void setSampleRate(double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    const VoiceRecord& getRecord(uint8_t voice) const { return records[voice]; }
+
+private:
+    std::array<VoiceRecord, 3> records {};
+    double sampleRate = 44100.0;
+};

@@ -1,0 +1,150 @@
+#include "engine/TimingDelayLine.h"
+
+#include "engine/UnitRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool isNoteOffEvent(const juce::MidiMessage& message)
+{
+    return message.isNoteOff(true);
+}
+}
+
+TimingDelayLine::TimingDelayLine(double rate, uint32_t seed)
+    : sampleRate(rate), generator(seed)
+{
+    events.reserve(maxEvents + 1);
+}
+
+void TimingDelayLine::setShift(float value) noexcept
+{
+    shift = std::clamp(value, 0.0f, 126.0f);
+}
+
+void TimingDelayLine::setHumanize(float value) noexcept
+{
+    humanize = std::clamp(value, 0.0f, 127.0f);
+}
+
+int64_t TimingDelayLine::nextDelay()
+{
+    const double samplesPerBeat = sampleRate * 60.0 / bpm;
+    const float s = std::clamp(shift, 0.0f, 126.0f);
+
+    int64_t late = 0;
+    if (s >= lateShiftStart)
+    {
+        const int i = std::clamp(static_cast<int>(s - 64.0f), 0, 62);
+        const float f = s - std::floor(s);
+        const double ticks = (f < 0.001f || i >= 62)
+                                 ? lateShiftTicks[(size_t) i]
+                                 : lateShiftTicks[(size_t) i] + (lateShiftTicks[(size_t) i + 1] - lateShiftTicks[(size_t) i]) * f;
+        late = static_cast<int64_t>(samplesPerBeat * ticks / 1920.0);
+    }
+
+    int64_t human = 0;
+    if (humanize >= 0.05f)
+    {
+        const double range = humanize / 127.0 * (samplesPerBeat * 0.125);
+        human = static_cast<int64_t>(nextGaussian() * range);
+    }
+
+    // Humanize never moves a note earlier than its unshifted time.
+    return std::max<int64_t>(late + human, 0);
+}
+
+void TimingDelayLine::addNote(const juce::MidiMessage& noteOn, int sampleOffset, int channel, juce::MidiBuffer* midi)
+{
+    const int64_t delay = nextDelay();
+    events.push_back({ noteOn, clock + sampleOffset + delay, channel });
+    flushStale(midi);
+}
+
+void TimingDelayLine::flushStale(juce::MidiBuffer* midi)
+{
+    const int64_t limit = clock - staleAge;
+
+    size_t kept = 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        if (events[i].due < limit)
+        {
+            if (midi != nullptr && isNoteOffEvent(events[i].message))
+                midi->addEvent(events[i].message, 0);
+            continue;
+        }
+        if (kept != i)
+            events[kept] = std::move(events[i]);
+        ++kept;
+    }
+    events.erase(events.begin() + (std::ptrdiff_t) kept, events.end());
+
+    if (events.size() > (size_t) maxEvents)
+    {
+        const auto excess = (std::ptrdiff_t) (events.size() - (size_t) maxEvents);
+        if (midi != nullptr)
+            for (auto it = events.begin(); it != events.begin() + excess; ++it)
+                if (isNoteOffEvent(it->message))
+                    midi->addEvent(it->message, 0);
+        events.erase(events.begin(), events.begin() + excess);
+    }
+}
+
+void TimingDelayLine::drain(int numSamples, juce::MidiBuffer& delayed)
+{
+    const int64_t blockEnd = clock + numSamples;
+
+    size_t kept = 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const int64_t due = events[i].due;
+        if (due < clock)
+            continue;
+        if (due < blockEnd)
+        {
+            delayed.addEvent(events[i].message, (int) std::clamp<int64_t>(due - clock, 0, numSamples - 1));
+            continue;
+        }
+        if (kept != i)
+            events[kept] = std::move(events[i]);
+        ++kept;
+    }
+    events.erase(events.begin() + (std::ptrdiff_t) kept, events.end());
+
+    clock = blockEnd;
+}
+
+void TimingDelayLine::allNotesOff(juce::MidiBuffer& midi)
+{
+    for (const auto& event : events)
+        if (isNoteOffEvent(event.message))
+            midi.addEvent(event.message, 0);
+    events.clear();
+}
+
+// Marsaglia's polar method on the generator's unit draws; each accepted pair yields two
+// variates, the second kept for the next call.
+float TimingDelayLine::nextGaussian()
+{
+    if (hasSpareGaussian)
+    {
+        hasSpareGaussian = false;
+        return spareGaussian;
+    }
+
+    float x, y, r2;
+    do
+    {
+        x = 2.0f * mersenneUnit(generator) - 1.0f;
+        y = 2.0f * mersenneUnit(generator) - 1.0f;
+        r2 = x * x + y * y;
+    } while (r2 > 1.0f || r2 == 0.0f);
+
+    const float scale = std::sqrt(-2.0f * std::log(r2) / r2);
+    spareGaussian = x * scale;
+    hasSpareGaussian = true;
+    return y * scale;
+}

@@ -1,0 +1,67 @@
+#include "engine/UnitRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The unit draw of the minimal-standard generator, written out against a plain engine.
+float referenceDraw(std::minstd_rand& engine)
+{
+    for (;;)
+    {
+        const auto x = static_cast<uint64_t>(engine()) - 1;
+        if (x <= 127ull * (1ull << 24) - 1)
+            return static_cast<float>(std::floor(double(x) / 127.0) / 16777216.0);
+    }
+}
+
+TEST(UnitRandom, FollowsTheRejectionFormulaAndStaysBelowOne)
+{
+    UnitRandom random(20240601u);
+    std::minstd_rand reference(20240601u);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const float u = random.next();
+        ASSERT_EQ(u, referenceDraw(reference)) << "draw " << i;
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LT(u, 1.0f);
+    }
+}
+
+TEST(UnitRandom, RejectsTheTopOfTheGeneratorRange)
+{
+    // Find a seed whose first output lies above the accepted range: that draw must be skipped.
+    uint32_t seed = 1;
+    for (;; ++seed)
+    {
+        std::minstd_rand probe(seed);
+        if (probe() - 1 > 127ull * (1ull << 24) - 1)
+            break;
+    }
+    std::minstd_rand reference(seed);
+    reference();
+    const auto second = static_cast<uint64_t>(reference()) - 1;
+    ASSERT_LE(second, 127ull * (1ull << 24) - 1);
+
+    UnitRandom random(seed);
+    EXPECT_EQ(random.next(), static_cast<float>(double(second / 127) / 16777216.0));
+}
+
+TEST(UnitRandom, SeedIsTakenModuloTheModulusWithZeroAsOne)
+{
+    UnitRandom zero(0u), one(1u), modulus(2147483647u);
+    for (int i = 0; i < 8; ++i)
+    {
+        const float expected = one.next();
+        EXPECT_EQ(zero.next(), expected);
+        EXPECT_EQ(modulus.next(), expected);
+    }
+}
+
+TEST(MersenneUnit, TakesTheTop24Bits)
+{
+    std::mt19937 a(5u), b(5u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(mersenneUnit(a), float(b() >> 8) / 16777216.0f);
+}
+}
