@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Shared reading rules of the preset store and the kit-mapping manager.
+namespace LibraryFiles
+{
+// The "*.xml" files (extension in any case) directly in root / relativeFolder ("" for root itself)
+// that resolve inside root under their own names: a link leading out of the library or a name
+// that is not a plain path segment is passed over.
+juce::Array<juce::File> listXmlFiles(const juce::File& root, const juce::String& relativeFolder);
+
+// The sub-folders of root / relativeFolder, with the same checks.
+juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::String& relativeFolder);
+
+// path relative to rootPath with "/" separators; false when path does not lie inside rootPath.
+// Paths compare ignoring case.
+bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative);
+
+// The optionally signed integer at the start of the text (blanks skipped), 0 when there is none;
+// saturates instead of overflowing.
+int leadingInteger(const juce::String& text);
+
+const juce::XmlElement* firstChildIgnoringCase(const juce::XmlElement& parent, const juce::String& tag);
+}
