@@ -1,7 +1,11 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/ClockRatio.h"
+#include "engine/HitEvaluation.h"
 #include "engine/ParameterLayout.h"
+
+#include <random>
 
 using core::modules::midi::NoteMessage;
 using core::modules::midi::NoteRequest;
@@ -9,11 +13,15 @@ using core::modules::midi::NoteScheduler;
 
 namespace
 {
+std::optional<uint32_t> testSeed;
+
 struct ClearBlockMidiOnExit
 {
     juce::MidiBuffer*& pointer;
     ~ClearBlockMidiOnExit() { pointer = nullptr; }
 };
+
+bool isNoteOff(const juce::MidiMessage& m) { return m.isNoteOff(true); }
 }
 
 void VeskNoteSink::noteOn(const NoteMessage& message)
@@ -47,10 +55,46 @@ void writeNoteToBuffer(juce::MidiBuffer& midi, const NoteMessage& message, int c
     }
 }
 
+void CorvaneZeltVeskProcessor::setSeedForTesting(std::optional<uint32_t> seed) { testSeed = seed; }
+
+uint32_t CorvaneZeltVeskProcessor::nextSeed()
+{
+    if (! seedSequence.has_value())
+        return std::random_device {}();
+    // splitmix32 steps: distinct, reproducible seeds for every generator.
+    uint32_t z = (*seedSequence += 0x9e3779b9u);
+    z = (z ^ (z >> 16)) * 0x85ebca6bu;
+    z = (z ^ (z >> 13)) * 0xc2b2ae35u;
+    return z ^ (z >> 16);
+}
+
 CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     : AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, "CorvaneZeltVesk", createParameterLayout())
+      parameters(*this, nullptr, "CorvaneZeltVesk", createParameterLayout()),
+      seedSequence(testSeed)
 {
+    random = UnitRandom(nextSeed());
+    for (auto& voice : voices)
+    {
+        voice.engine = std::make_unique<TopographicEngine>(nextSeed());
+        voice.velocity = VelocityGenerator(nextSeed());
+    }
+    for (auto& line : delayLines)
+        line = std::make_unique<TimingDelayLine>(getSampleRate(), nextSeed());
+
+    linearDrumming = std::make_unique<LinearDrummingState>();
+    accentBender = std::make_unique<AccentBender>();
+    internalClock = std::make_unique<InternalClock>();
+    transport.clock = internalClock.get();
+
+    if (isStandalone())
+    {
+        internalClockSync.store(0.0f);
+        transport.useInternalClock = true;
+    }
+
+    euclidean = std::make_unique<EuclideanSequencer>();
+
     const int defaultNotes[3] { 36, 38, 42 };
     for (int v = 0; v < 3; ++v)
     {
@@ -61,6 +105,7 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     registerParameterListeners();
     cacheParameterIds();
     cacheParameterPointers();
+    hitList.reserve(768);
 
     scheduler.configure(NoteScheduler::Config {});
 }
@@ -87,7 +132,7 @@ void CorvaneZeltVeskProcessor::registerParameterListeners()
                             "humanize", "euclidean_steps", "euclidean_pulses", "euclidean_start", "engine_probability" })
             ids.add(voiceId(v, stem));
     ids.add("linear_grid");
-    for (auto* id : linearPriorityIds)
+    for (auto* id : parameter_ids::linearPriorityIds)
         ids.add(id);
     for (auto* id : benderSliderIds)
         ids.add(id);
@@ -96,13 +141,39 @@ void CorvaneZeltVeskProcessor::registerParameterListeners()
         parameters.addParameterListener(id, this);
 }
 
-void CorvaneZeltVeskProcessor::cacheParameterIds() {}
+void CorvaneZeltVeskProcessor::cacheParameterIds()
+{
+    for (int v = 0; v < 3; ++v)
+    {
+        voicePrefixes[(size_t) v] = parameter_ids::voicePrefixes[v];
+        velRandomizeIds[(size_t) v] = parameter_ids::voiceId(v, "vel_randomize");
+        linearPriorityIds[(size_t) v] = parameter_ids::linearPriorityIds[v];
+    }
+    linearGridId = "linear_grid";
+}
 
 void CorvaneZeltVeskProcessor::cacheParameterPointers()
 {
-    noteDurationValue = parameters.getRawParameterValue("note_duration");
+    using parameter_ids::voiceId;
     for (int v = 0; v < 3; ++v)
-        probabilityPostValue[(size_t) v] = parameters.getRawParameterValue(parameter_ids::voiceId(v, "probability_post"));
+    {
+        auto& p = voiceParameters[(size_t) v];
+        p.velRandomize = parameters.getRawParameterValue(velRandomizeIds[(size_t) v]);
+        p.euclideanSteps = parameters.getRawParameterValue(voiceId(v, "euclidean_steps"));
+        p.euclideanPulses = parameters.getRawParameterValue(voiceId(v, "euclidean_pulses"));
+        p.euclideanStart = parameters.getRawParameterValue(voiceId(v, "euclidean_start"));
+        p.clockRatio = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(voiceId(v, "clock_ratio")));
+        p.shift = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "shift")));
+        p.humanize = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "humanize")));
+        p.swing = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "swing")));
+        p.density = parameters.getRawParameterValue(parameter_ids::densityIds[v]);
+        p.chaos = parameters.getRawParameterValue(voiceId(v, "chaos"));
+        p.blend = parameters.getRawParameterValue(voiceId(v, "engine_probability"));
+        p.probabilityPre = parameters.getRawParameterValue(voiceId(v, "probability_pre"));
+        p.probabilityPost = parameters.getRawParameterValue(voiceId(v, "probability_post"));
+        p.velValue = parameters.getRawParameterValue(voiceId(v, "vel_value"));
+    }
+    noteDurationValue = parameters.getRawParameterValue("note_duration");
 }
 
 void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId, float)
@@ -115,18 +186,71 @@ void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId,
 
 void CorvaneZeltVeskProcessor::updateEngines()
 {
+    if (internalClock != nullptr)
+        internalClock->setBpm(internalTempo.load());
+
+    for (size_t v = 0; v < 3; ++v)
+    {
+        const auto& p = voiceParameters[v];
+        voices[v].velocity.setValue(p.velValue != nullptr ? (int) p.velValue->load() : 120);
+        voices[v].velocity.setRandomize(p.velRandomize != nullptr ? p.velRandomize->load() : 0.0f);
+    }
+
+    auto readInt = [this](const char* id, int fallback) {
+        auto* value = parameters.getRawParameterValue(id);
+        return value != nullptr ? (int) value->load() : fallback;
+    };
+    const auto x = (uint8_t) readInt("topographic_x", 128);
+    const auto y = (uint8_t) readInt("topographic_y", 128);
+    const auto mode = (uint8_t) (chaosType.load() == 1 ? 1 : 0);
+
+    for (size_t v = 0; v < 3; ++v)
+    {
+        auto* engine = voices[v].engine.get();
+        if (engine == nullptr)
+            continue;
+        const auto& p = voiceParameters[v];
+        const auto density = (uint8_t) (p.density != nullptr ? (int) p.density->load() : 0);
+        const auto chaos = (uint8_t) (p.chaos != nullptr ? juce::jlimit(0, 254, 2 * (int) p.chaos->load()) : 0);
+
+        engine->hardware.x = engine->zelt.x = x;
+        engine->hardware.y = engine->zelt.y = y;
+        for (size_t k = 0; k < 3; ++k)
+            engine->hardware.density[k] = engine->zelt.density[k] = (k == v ? density : 0);
+        engine->hardware.randomness = chaos;
+        engine->zelt.chaos = chaos;
+        engine->mode = mode;
+    }
+
     for (int v = 0; v < 3; ++v)
     {
+        auto* noteParam = parameters.getRawParameterValue(noteParameterIds[v]);
+        if (noteParam == nullptr)
+            continue;
         auto& voice = voices[(size_t) v];
-        if (auto* noteParam = parameters.getRawParameterValue(noteParameterIds[v]))
+        const int note = (int) noteParam->load();
+        if (note != voice.note)
         {
-            const int note = (int) noteParam->load();
-            if (note != voice.note)
-            {
-                voice.previousNote.store(voice.note);
-                voice.noteChanged.store(true);
-                voice.note = note;
-            }
+            voice.previousNote.store(voice.note);
+            voice.noteChanged.store(true);
+            voice.note = note;
+        }
+    }
+
+    if (accentBender != nullptr)
+        for (int i = 0; i < 5; ++i)
+            if (auto* slider = parameters.getRawParameterValue(parameter_ids::benderSliderIds[i]))
+                accentBender->setSlider(i, slider->load());
+
+    if (euclidean != nullptr)
+    {
+        for (int v = 0; v < 3; ++v)
+        {
+            const auto& p = voiceParameters[(size_t) v];
+            if (p.euclideanSteps == nullptr || p.euclideanPulses == nullptr || p.euclideanStart == nullptr)
+                continue;
+            euclidean->setPattern((uint8_t) v, (uint8_t) (int) p.euclideanSteps->load(),
+                                  (uint8_t) (int) p.euclideanPulses->load(), (uint8_t) (int) p.euclideanStart->load());
         }
     }
 }
@@ -139,6 +263,30 @@ void CorvaneZeltVeskProcessor::prepareToPlay(double sampleRate, int)
 
     auditionQueue.reserve(32);
     auditionWork.reserve(32);
+
+    for (auto* b : { &topographicBuffer, &euclideanBuffer, &blendedBuffer, &delayedBuffer })
+        b->ensureSize(2048);
+
+    for (auto& voice : voices)
+        if (voice.engine != nullptr)
+            voice.engine->hardware.sampleRate = voice.engine->zelt.sampleRate = sampleRate;
+    for (auto& line : delayLines)
+        line->setSampleRate(sampleRate);
+    transport.sampleRate = sampleRate;
+    internalClock->setSampleRate(sampleRate);
+    internalClock->setBpm(internalTempo.load());
+
+    if (isStandalone())
+    {
+        internalClockSync.store(0.0f);
+        transport.useInternalClock = true;
+    }
+
+    linearDrumming->setSampleRate(sampleRate);
+    linearDrumming->resetWindows();
+    linearDrumming->reserveLists();
+
+    euclidean->setSampleRate(sampleRate);
 
     updateEngines();
 }
@@ -153,19 +301,336 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     buffer.clear();
     midi.clear();
 
+    int channels[3];
+    for (int v = 0; v < 3; ++v)
+        channels[v] = voices[(size_t) v].channelIndex.load() + 1;
+
     if (allNotesOffRequested.exchange(false))
         allNotesOff(midi);
 
-    serveAuditions();
+    serveAuditions(transport.bpm, transport.ppq);
 
     if (parametersChanged.exchange(false))
         updateEngines();
 
+    transport.update(getPlayHead(), n);
+
+    // A wrapper that never reported its rate would leave the bender dividing by zero.
+    if (accentBender != nullptr)
+        accentBender->setTransport(transport.ppq, transport.bpm, getSampleRate() > 0.0 ? getSampleRate() : currentSampleRate);
+
+    if (transport.stopped)
+        allNotesOff(midi);
+    if (transport.restart[0] || transport.restart[1] || transport.restart[2])
+        allNotesOff(midi);
+
+    for (int v = 0; v < 3; ++v)
+        if (voices[(size_t) v].enabled)
+            processVoice(voices[(size_t) v], v, buffer, midi, channels[v]);
+
+    if (linearDrumming != nullptr && ! hitList.empty())
+    {
+        resolveLinearDrumming();
+        evaluateHits(channels);
+    }
+
+    hitList.clear();
     sampleClock += n;
+
+    if (transport.stopped)
+        allNotesOff(midi);
+
     scheduler.process(n, noteSink);
 }
 
-void CorvaneZeltVeskProcessor::serveAuditions()
+void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::AudioBuffer<float>& buffer,
+                                            juce::MidiBuffer& midi, int channel)
+{
+    const int n = buffer.getNumSamples();
+    const int c = juce::jlimit(0, 15, channel - 1);
+    auto& clock = voiceClocks[(size_t) v];
+    auto& line = *delayLines[(size_t) v];
+    const auto& p = voiceParameters[(size_t) v];
+
+    for (auto* b : { &topographicBuffer, &euclideanBuffer, &blendedBuffer, &delayedBuffer })
+        b->clear();
+    topographicCount = euclideanCount = 0;
+
+    if (voice.noteChanged.load())
+    {
+        NoteScheduler::Filter filter;
+        filter.group = 0;
+        filter.voice = v;
+        filter.note = voice.previousNote.load();
+        scheduler.removeMatching(filter, 0, noteSink);
+        voice.noteChanged.store(false);
+    }
+
+    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
+
+    if (p.clockRatio != nullptr)
+        clock.setRatio(p.clockRatio->getIndex());
+
+    if (transport.restart[v])
+    {
+        if (voice.engine != nullptr)
+            voice.engine->reset();
+        if (euclidean != nullptr)
+            euclidean->restart((uint8_t) v);
+        clock.reset();
+        transport.restart[v] = false;
+    }
+
+    if (p.shift != nullptr)
+    {
+        line.setShift(p.shift->get());
+        clock.shift = p.shift->get();
+    }
+    if (p.humanize != nullptr)
+        line.setHumanize(p.humanize->get());
+    if (p.swing != nullptr)
+        clock.setSwing(p.swing->get());
+
+    const auto step = clock.computeStep(position, currentSampleRate, n);
+    line.setBpm(step.scaledBpm);
+    const int m = n - step.skipSamples;
+
+    const auto noteOn = juce::MidiMessage::noteOn(c + 1, voice.note & 0x7F, (juce::uint8) 100);
+
+    if (voice.engine != nullptr)
+    {
+        const int count = voice.engine->generate(topographicHits.data(), (int) topographicHits.size(), m,
+                                                 step.startPosition, step.scaledBpm, step.playing);
+        for (int i = 0; i < count; ++i)
+            topographicBuffer.addEvent(noteOn, topographicHits[(size_t) i].sampleIndex);
+    }
+
+    if (euclidean != nullptr)
+    {
+        const int count = euclidean->generate((uint8_t) v, euclideanOffsets.data(), m, step.startPosition,
+                                              step.scaledBpm, step.playing);
+        for (int i = 0; i < count; ++i)
+            euclideanBuffer.addEvent(noteOn, euclideanOffsets[(size_t) i]);
+    }
+
+    const float blend = p.blend != nullptr ? p.blend->load() : 0.0f;
+
+    topographicCount = collectNoteOns(topographicNoteOns.data(), topographicBuffer, step.skipSamples);
+    euclideanCount = collectNoteOns(euclideanNoteOns.data(), euclideanBuffer, step.skipSamples);
+
+    const bool editor = editorPresent.load();
+    const uint8_t hitKind = voice.engine != nullptr ? voice.engine->getHitKind(v) : 0;
+    const auto startStep = euclidean != nullptr ? euclidean->getRecord((uint8_t) v).start : 1;
+    const bool onStartStep = euclidean != nullptr && euclidean->getRecord((uint8_t) v).lastStep == startStep - 1;
+
+    for (int a = 0, b = 0; a < topographicCount || b < euclideanCount;)
+    {
+        const bool hasA = a < topographicCount;
+        const bool hasB = b < euclideanCount;
+        const int t = hasA && hasB ? juce::jmin(topographicNoteOns[(size_t) a].offset, euclideanNoteOns[(size_t) b].offset)
+                                   : (hasA ? topographicNoteOns[(size_t) a].offset : euclideanNoteOns[(size_t) b].offset);
+        const bool takeA = hasA && topographicNoteOns[(size_t) a].offset == t;
+        const bool takeB = hasB && euclideanNoteOns[(size_t) b].offset == t;
+        const auto& topographicMessage = topographicNoteOns[(size_t) (takeA ? a : 0)].message;
+        const auto& euclideanMessage = euclideanNoteOns[(size_t) (takeB ? b : 0)].message;
+        if (takeA)
+            ++a;
+        if (takeB)
+            ++b;
+
+        const float u = random.next();
+        bool topographicChosen = false;
+        bool euclideanChosen = false;
+        if (takeA && takeB)
+        {
+            euclideanChosen = u < blend;
+            topographicChosen = ! euclideanChosen;
+        }
+        else if (takeA)
+            topographicChosen = u >= blend;
+        else
+            euclideanChosen = u < blend;
+
+        if (topographicChosen)
+            blendedBuffer.addEvent(topographicMessage, t);
+        else if (euclideanChosen)
+            blendedBuffer.addEvent(euclideanMessage, t);
+
+        if (editor)
+        {
+            UiEvent e;
+            e.kind = UiEvent::voiceStep;
+            e.voice = v;
+            e.bpm = transport.bpm;
+            e.mapHit = takeA && hitKind == TopographicEngine::mapHit;
+            e.chaosHit = takeA && hitKind == TopographicEngine::chaosHit;
+            e.topographicChosen = topographicChosen;
+            e.euclideanHit = takeB;
+            e.euclideanChosen = euclideanChosen;
+            e.euclideanStartStep = takeB && onStartStep;
+            pushUiEvent(e);
+        }
+    }
+
+    const float shiftValue = p.shift != nullptr ? p.shift->get() : 63.0f;
+    const float humanizeValue = p.humanize != nullptr ? p.humanize->get() : 0.0f;
+    const bool delayed = std::abs(shiftValue - 63.0f) >= 0.05f || humanizeValue >= 0.05f;
+
+    for (const auto meta : blendedBuffer)
+    {
+        const auto message = meta.getMessage();
+        if (! message.isNoteOn())
+            continue;
+        const int velocity = message.getVelocity();
+        if (delayed)
+            line.addNote(juce::MidiMessage::noteOn(c + 1, voice.note & 0x7F, (juce::uint8) juce::jmin(velocity, 127)),
+                         meta.samplePosition, channel, &midi);
+        else
+            pushHitCandidate(v, meta.samplePosition, voice.note, (uint8_t) velocity);
+    }
+
+    line.drain(n, delayedBuffer);
+
+    for (const auto meta : delayedBuffer)
+    {
+        const auto message = meta.getMessage();
+        if (message.isNoteOn())
+            pushHitCandidate(v, meta.samplePosition, message.getNoteNumber(), (uint8_t) message.getVelocity());
+        else if (isNoteOff(message))
+            midi.addEvent(message, meta.samplePosition);
+    }
+}
+
+void CorvaneZeltVeskProcessor::pushHitCandidate(int v, int sampleOffset, int note, uint8_t velocity)
+{
+    HitGates gates;
+    const auto* pre = voiceParameters[(size_t) v].probabilityPre;
+    gates.preProbability = pre != nullptr ? pre->load() : 100.0f;
+    gates.preMute = false;
+    const auto result = passesProbability(gates, random);
+
+    if (editorPresent.load())
+    {
+        UiEvent e;
+        e.kind = UiEvent::preProbability;
+        e.voice = v;
+        e.bpm = transport.bpm;
+        e.result = result != 1;
+        pushUiEvent(e);
+    }
+
+    if (result == 0 && hitList.size() < hitList.capacity())
+        hitList.push_back({ v, sampleOffset, note, velocity, 0 });
+}
+
+void CorvaneZeltVeskProcessor::resolveLinearDrumming()
+{
+    if (linearPrioritiesChanged.load())
+    {
+        auto* grid = parameters.getRawParameterValue(linearGridId);
+        const int g = grid != nullptr ? (int) grid->load() : 2;
+        linearGrid = (g >= 0 && g <= 5) ? g : 2;
+        for (size_t v = 0; v < 3; ++v)
+        {
+            auto* value = parameters.getRawParameterValue(linearPriorityIds[v]);
+            const int priority = value != nullptr ? (int) value->load() : 0;
+            linearPriorities[v] = juce::jlimit(0, 2, priority);
+        }
+        linearPrioritiesChanged.exchange(false);
+        linearDrumming->setGridIndex(linearGrid);
+        for (int v = 0; v < 3; ++v)
+            linearDrumming->setPriority(v, linearPriorities[(size_t) v]);
+    }
+
+    linearDrumming->resolve(hitList, sampleClock, transport.bpm, editorPresent.load() ? &linearEventSink : nullptr);
+}
+
+void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
+{
+    const bool editor = editorPresent.load();
+    const size_t count = hitList.size();
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& hit = hitList[i];
+        decidedVelocity[i] = 0;
+        if (hit.voice < 0 || hit.voice > 2 || hit.suppressed)
+            continue;
+
+        HitGates gates;
+        gates.preProbability = 100.0f;
+        const auto* post = voiceParameters[(size_t) hit.voice].probabilityPost;
+        gates.postProbability = post != nullptr ? post->load() : 100.0f;
+        const auto decision = evaluateHit(gates, false, voices[(size_t) hit.voice].velocity, accentBender.get(),
+                                          hit.sampleOffset, random);
+
+        if (editor)
+        {
+            UiEvent e;
+            e.kind = UiEvent::postProbability;
+            e.voice = hit.voice;
+            e.bpm = transport.bpm;
+            e.result = decision.code != HitDecision::droppedByProbability;
+            pushUiEvent(e);
+        }
+        if (decision.code == HitDecision::droppedByProbability)
+            continue;
+
+        if (editor)
+        {
+            UiEvent e;
+            e.kind = UiEvent::velocityResult;
+            e.voice = hit.voice;
+            e.bpm = transport.bpm;
+            e.result = decision.code != HitDecision::zeroVelocity;
+            pushUiEvent(e);
+        }
+        if (decision.code == HitDecision::play)
+            decidedVelocity[i] = decision.velocity;
+    }
+
+    // Delayed hits can come after undelayed ones with earlier offsets; schedule in time order
+    // (stable) so every pitch's note-on/note-off pairs stay well formed.
+    size_t ordered = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (decidedVelocity[i] == 0)
+            continue;
+        size_t k = ordered++;
+        while (k > 0 && hitList[(size_t) scheduleOrder[k - 1]].sampleOffset > hitList[i].sampleOffset)
+        {
+            scheduleOrder[k] = scheduleOrder[k - 1];
+            --k;
+        }
+        scheduleOrder[k] = (int) i;
+    }
+
+    for (size_t k = 0; k < ordered; ++k)
+    {
+        const auto& hit = hitList[(size_t) scheduleOrder[k]];
+        scheduleNote(hit.voice, hit.note, decidedVelocity[(size_t) scheduleOrder[k]], hit.sampleOffset, channels[hit.voice]);
+        if (editor)
+            postNoteScheduled(hit.voice, hit.note, hit.velocity);
+    }
+}
+
+void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel)
+{
+    NoteRequest r;
+    r.group = 0;
+    r.voice = voice;
+    r.note = (uint8_t) note;
+    r.velocity = (uint8_t) velocity;
+    r.sampleOffset = sampleOffset;
+    r.delay = 0;
+    r.duration = (int64_t) getNoteLengthSamples();
+    r.tag = voice;
+    r.tag2 = 0;
+    r.channel = channel;
+    scheduler.schedule(r, noteSink);
+}
+
+void CorvaneZeltVeskProcessor::serveAuditions(double bpm, double ppq)
 {
     {
         const juce::SpinLock::ScopedLockType lock(auditionLock);
@@ -177,33 +642,40 @@ void CorvaneZeltVeskProcessor::serveAuditions()
         if (request.voice < 0 || request.voice > 2)
             continue;
         const auto& voice = voices[(size_t) request.voice];
-        NoteRequest r;
-        r.group = 0;
-        r.voice = request.voice;
-        r.note = (uint8_t) (request.note >= 0 ? request.note : voice.note);
-        r.velocity = request.velocity;
-        r.sampleOffset = 0;
-        r.delay = 0;
-        r.duration = (int64_t) getNoteLengthSamples();
-        r.tag = request.voice;
-        r.tag2 = 0;
-        r.channel = voice.channelIndex.load() + 1;
-        scheduler.schedule(r, noteSink);
+        const int note = request.note >= 0 ? request.note : voice.note;
+        scheduleNote(request.voice, note, request.velocity, 0, voice.channelIndex.load() + 1);
         if (editorPresent.load())
-            postNoteScheduled(request.voice, r.note, request.velocity, 120.0, 0.0);
+        {
+            UiEvent e;
+            e.kind = UiEvent::noteScheduled;
+            e.voice = request.voice;
+            e.bpm = bpm;
+            e.note = note;
+            e.velocity = request.velocity;
+            e.step = currentStep(request.voice);
+            e.ppq = ppq;
+            pushUiEvent(e);
+        }
     }
     auditionWork.clear();
 }
 
-void CorvaneZeltVeskProcessor::postNoteScheduled(int voice, int note, int velocity, double bpm, double ppq)
+int CorvaneZeltVeskProcessor::currentStep(int voice) const
+{
+    const auto* engine = voices[(size_t) voice].engine.get();
+    return engine != nullptr ? engine->getLastStep() : 0;
+}
+
+void CorvaneZeltVeskProcessor::postNoteScheduled(int voice, int note, int velocity)
 {
     UiEvent e;
     e.kind = UiEvent::noteScheduled;
     e.voice = voice;
-    e.bpm = bpm;
+    e.bpm = transport.bpm;
     e.note = note;
     e.velocity = (uint8_t) velocity;
-    e.ppq = ppq;
+    e.step = currentStep(voice);
+    e.ppq = transport.ppq;
     pushUiEvent(e);
 }
 
@@ -228,19 +700,24 @@ void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)
 
 double CorvaneZeltVeskProcessor::getNoteLengthSamples() const
 {
-    const double bpm = 120.0;
+    const double bpm = transport.bpm > 0.0 ? transport.bpm : 120.0;
     const double samplesPerBeat = currentSampleRate * 60.0 / bpm;
     static constexpr double fractions[] { 1.0, 0.5, 0.25, 0.125, 0.0625 };
     const int index = noteDurationValue != nullptr ? (int) noteDurationValue->load() : -1;
     return samplesPerBeat * (index >= 0 && index < 5 ? fractions[index] : 0.25);
 }
 
-void CorvaneZeltVeskProcessor::allNotesOff(juce::MidiBuffer&)
+void CorvaneZeltVeskProcessor::allNotesOff(juce::MidiBuffer& midi)
 {
     NoteScheduler::Filter all;
     all.group = 0;
     scheduler.removeMatching(all, 0, noteSink);
     sampleClock = 0;
+    if (linearDrumming != nullptr)
+        linearDrumming->resetWindows();
+    for (auto& line : delayLines)
+        if (line != nullptr)
+            line->allNotesOff(midi);
 }
 
 void CorvaneZeltVeskProcessor::setMidiOutputChannel(int channel)

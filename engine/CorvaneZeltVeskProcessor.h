@@ -1,8 +1,19 @@
 #pragma once
 
 #include "core/modules/midi/NoteScheduler.h"
+#include "engine/AccentBender.h"
 #include "engine/AuditionRequest.h"
+#include "engine/CollectNoteOns.h"
+#include "engine/EuclideanSequencer.h"
+#include "engine/HitCandidate.h"
+#include "engine/InternalClock.h"
+#include "engine/LinearDrummingState.h"
+#include "engine/TimingDelayLine.h"
+#include "engine/TopographicHit.h"
+#include "engine/TransportState.h"
 #include "engine/UiEvent.h"
+#include "engine/UnitRandom.h"
+#include "engine/VoiceClock.h"
 #include "engine/VoiceState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CorvaneZeltVeskProcessor;
@@ -88,6 +100,12 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
     std::array<VoiceState, 3> voices;
+    std::array<VoiceClock, 3> voiceClocks;
+    std::array<std::unique_ptr<TimingDelayLine>, 3> delayLines;
+    TransportState transport;
+    std::unique_ptr<InternalClock> internalClock;
+    std::unique_ptr<EuclideanSequencer> euclidean;
+    std::unique_ptr<LinearDrummingState> linearDrumming;
 
     std::atomic<bool> linearPrioritiesChanged { true };
     std::atomic<bool> parametersChanged { false };
@@ -107,18 +125,72 @@ public:
 
     std::atomic<bool> allNotesOffRequested { false };
 
+    // Seeds every generator of a new processor from one value; for reproducible tests.
+    static void setSeedForTesting(std::optional<uint32_t> seed);
+
 private:
+    struct VoiceParameters
+    {
+        std::atomic<float>* velRandomize = nullptr;
+        std::atomic<float>* euclideanSteps = nullptr;
+        std::atomic<float>* euclideanPulses = nullptr;
+        std::atomic<float>* euclideanStart = nullptr;
+        juce::AudioParameterChoice* clockRatio = nullptr;
+        juce::AudioParameterFloat* shift = nullptr;
+        juce::AudioParameterFloat* humanize = nullptr;
+        juce::AudioParameterFloat* swing = nullptr;
+        std::atomic<float>* density = nullptr;
+        std::atomic<float>* chaos = nullptr;
+        std::atomic<float>* blend = nullptr;
+        std::atomic<float>* probabilityPre = nullptr;
+        std::atomic<float>* probabilityPost = nullptr;
+        std::atomic<float>* velValue = nullptr;
+    };
+
+    // Posts linear-drumming results into the editor's queue.
+    struct LinearEventSink : LinearDrummingState::EventSink
+    {
+        explicit LinearEventSink(CorvaneZeltVeskProcessor& p) : processor(p) {}
+        void post(const UiEvent& event) override { processor.pushUiEvent(event); }
+        CorvaneZeltVeskProcessor& processor;
+    };
+
     void registerParameterListeners();
     void cacheParameterIds();
     void cacheParameterPointers();
     void updateEngines();
-    void serveAuditions();
-    void postNoteScheduled(int voice, int note, int velocity, double bpm, double ppq);
+    void serveAuditions(double bpm, double ppq);
+    void processVoice(VoiceState& voice, int index, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int channel);
+    void pushHitCandidate(int voice, int sampleOffset, int note, uint8_t velocity);
+    void resolveLinearDrumming();
+    void evaluateHits(const int* channels);
+    void postNoteScheduled(int voice, int note, int velocity);
+    void scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel);
+    int currentStep(int voice) const;
+    uint32_t nextSeed();
+
+    std::vector<HitCandidate> hitList;
+    std::array<CollectedNoteOn, maxCollectedNoteOns> topographicNoteOns;
+    std::array<CollectedNoteOn, maxCollectedNoteOns> euclideanNoteOns;
+    std::array<TopographicHit, 128> topographicHits {};
+    std::array<int32_t, 128> euclideanOffsets {};
+    int32_t topographicCount = 0;
+    int32_t euclideanCount = 0;
+    juce::MidiBuffer topographicBuffer, euclideanBuffer, blendedBuffer, delayedBuffer;
+
+    std::unique_ptr<AccentBender> accentBender;
+
+    juce::String linearGridId;
+    std::array<juce::String, 3> linearPriorityIds;
+    int32_t linearGrid = 2;
+    std::array<int32_t, 3> linearPriorities { 0, 0, 0 };
 
     double currentSampleRate = 44100.0;
 
+    std::array<juce::String, 3> voicePrefixes;
+    std::array<juce::String, 3> velRandomizeIds;
+    std::array<VoiceParameters, 3> voiceParameters {};
     std::atomic<float>* noteDurationValue = nullptr;
-    std::array<std::atomic<float>*, 3> probabilityPostValue {};
 
     core::modules::midi::NoteScheduler scheduler { 1024 };
     VeskNoteSink noteSink { *this };
@@ -128,6 +200,13 @@ private:
     std::vector<AuditionRequest> auditionQueue;
     juce::SpinLock auditionLock;
     std::vector<AuditionRequest> auditionWork;
+
+    std::array<uint8_t, 768> decidedVelocity {};
+    std::array<int, 768> scheduleOrder {};
+
+    std::optional<uint32_t> seedSequence;
+    UnitRandom random;
+    LinearEventSink linearEventSink { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneZeltVeskProcessor)
 };

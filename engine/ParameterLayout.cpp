@@ -1,5 +1,7 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/ClockRatio.h"
+
 #include <memory>
 
 namespace
@@ -40,8 +42,10 @@ struct Builder
 
 juce::StringArray clockRatioLabels()
 {
-    return { "/10", "/9", "/8", "/7", "/6", "/5", "/4", "/3", "/2.5", "/2", "/1.5", "-",
-             "x1.5", "x2", "x2.5", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10" };
+    juce::StringArray labels;
+    for (int i = 0; i < ClockRatio::count; ++i)
+        labels.add(ClockRatio::getDisplayName(i));
+    return labels;
 }
 }
 

@@ -45,6 +45,7 @@ public:
         : rate(sampleRate), block(blockSize), audio(2, blockSize)
     {
         processor.setPlayHead(&playHead);
+        processor.setRateAndBufferSizeDetails(rate, block);
         processor.prepareToPlay(rate, block);
     }
 

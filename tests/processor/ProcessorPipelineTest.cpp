@@ -1,0 +1,207 @@
+#include "tests/processor/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using zeltvesk::test::MidiEvent;
+using zeltvesk::test::ProcessorHarness;
+
+namespace
+{
+bool isOn(const MidiEvent& e) { return (e.status & 0xF0) == 0x90 && e.velocity > 0; }
+bool isOff(const MidiEvent& e) { return (e.status & 0xF0) == 0x80 || ((e.status & 0xF0) == 0x90 && e.velocity == 0); }
+
+// Every key alternates note-on and note-off in time order; returns the keys left sounding.
+std::map<int, bool> checkWellFormed(const std::vector<MidiEvent>& events)
+{
+    std::map<int, bool> sounding;
+    juce::int64 last = -1;
+    for (const auto& e : events)
+    {
+        EXPECT_GE(e.time, last);
+        last = e.time;
+        if (isOn(e))
+        {
+            EXPECT_FALSE(sounding[e.note]) << "note-on without note-off before it, note " << e.note << " at " << e.time;
+            sounding[e.note] = true;
+        }
+        else if (isOff(e))
+        {
+            EXPECT_TRUE(sounding[e.note]) << "note-off of a silent note " << e.note << " at " << e.time;
+            sounding[e.note] = false;
+        }
+        else
+            ADD_FAILURE() << "unexpected status " << e.status;
+    }
+    return sounding;
+}
+
+void setBusyPattern(ProcessorHarness& h)
+{
+    h.set("topographic_x", 0);
+    h.set("topographic_y", 0);
+    for (auto* id : { "density_bd", "density_sd", "density_hh" })
+        h.set(id, 255);
+}
+}
+
+TEST(Pipeline, PlaysAllThreeVoicesOnChannelTenOnTheSixteenthGrid)
+{
+    ProcessorHarness h(48000.0, 512);
+    setBusyPattern(h);
+    h.playHead.playing = true;
+    const auto events = h.render(4 * 48000 / 512); // four seconds: two bars at 120 BPM
+
+    std::map<int, int> onsPerNote;
+    for (const auto& e : events)
+    {
+        EXPECT_EQ(e.status & 0x0F, 9);
+        if (isOn(e))
+        {
+            ++onsPerNote[e.note];
+            const auto fromGrid = e.time % 6000;
+            EXPECT_TRUE(fromGrid <= 1 || fromGrid == 5999) << "hit off the sixteenth grid at " << e.time;
+        }
+    }
+    EXPECT_GT(onsPerNote[36], 0);
+    EXPECT_GT(onsPerNote[38], 0);
+    EXPECT_GT(onsPerNote[42], 0);
+    EXPECT_EQ(onsPerNote.size(), 3u);
+    checkWellFormed(events);
+}
+
+TEST(Pipeline, DefaultsAreSilent)
+{
+    ProcessorHarness h;
+    h.playHead.playing = true;
+    EXPECT_TRUE(h.render(200).empty());
+}
+
+TEST(Pipeline, StopEndsEverySoundingNoteAndNothingFollows)
+{
+    ProcessorHarness h(48000.0, 512);
+    setBusyPattern(h);
+    h.set("note_duration", 0); // quarter notes, so notes are sounding at the stop
+    h.playHead.playing = true;
+    auto events = h.render(100);
+
+    h.playHead.playing = false;
+    const auto stopBlock = h.renderBlock();
+    for (const auto& e : stopBlock)
+    {
+        EXPECT_TRUE(isOff(e));
+        EXPECT_EQ(e.time, h.clock - h.block);
+    }
+    EXPECT_FALSE(stopBlock.empty());
+    events.insert(events.end(), stopBlock.begin(), stopBlock.end());
+
+    const auto afterStop = h.render(100);
+    EXPECT_TRUE(afterStop.empty());
+    for (const auto& [note, on] : checkWellFormed(events))
+        EXPECT_FALSE(on) << "stuck note " << note;
+}
+
+TEST(Pipeline, ShiftAndHumanizeKeepEveryKeyWellFormed)
+{
+    ProcessorHarness h(48000.0, 64);
+    setBusyPattern(h);
+    for (auto* v : { "bd_", "sn_", "hh_" })
+    {
+        h.set(juce::String(v) + "humanize", 127.0f);
+        h.set(juce::String(v) + "shift", 100.0f);
+        h.set(juce::String(v) + "clock_ratio", 22.0f);
+    }
+    h.playHead.playing = true;
+    auto events = h.render(3000);
+    h.playHead.playing = false;
+    for (const auto& e : h.render(20))
+        events.push_back(e);
+    for (const auto& [note, on] : checkWellFormed(events))
+        EXPECT_FALSE(on) << "stuck note " << note;
+}
+
+TEST(Pipeline, ChangedNoteEndsTheOldPitchFirst)
+{
+    ProcessorHarness h(48000.0, 512);
+    h.set("topographic_x", 0);
+    h.set("topographic_y", 0);
+    h.set("density_bd", 255);
+    h.set("note_duration", 0);
+    h.playHead.playing = true;
+    h.renderBlock(); // the first step sounds
+
+    h.set("bd_note", 37);
+    const auto events = h.renderBlock();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].status, 0x89);
+    EXPECT_EQ(events[0].note, 36);
+    EXPECT_EQ(events[0].time, h.clock - h.block);
+    for (size_t i = 1; i < events.size(); ++i)
+        EXPECT_EQ(events[i].note, 37);
+}
+
+TEST(Pipeline, EvaluatedVelocityIsScheduledWhileTheEventKeepsTheSourceVelocity)
+{
+    ProcessorHarness h(48000.0, 512);
+    h.set("topographic_x", 0);
+    h.set("topographic_y", 0);
+    h.set("density_bd", 255);
+    h.set("bd_vel_value", 57);
+    h.processor.editorPresent = true;
+    h.playHead.playing = true;
+    const auto events = h.renderBlock();
+
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].velocity, 57);
+
+    bool sawScheduled = false;
+    while (h.processor.eventFifo.getNumReady() > 0)
+    {
+        const auto scope = h.processor.eventFifo.read(1);
+        const auto& e = h.processor.eventSlots[(size_t) scope.startIndex1];
+        if (e.kind == UiEvent::noteScheduled)
+        {
+            sawScheduled = true;
+            EXPECT_EQ(e.velocity, 100);
+            EXPECT_EQ(e.note, 36);
+        }
+    }
+    EXPECT_TRUE(sawScheduled);
+}
+
+TEST(Pipeline, LinearDrummingSilencesTheLowerPriorityVoice)
+{
+    auto countOns = [](bool linear) {
+        ProcessorHarness h(48000.0, 512);
+        setBusyPattern(h);
+        if (linear)
+            h.set("linear_priority_hh", 1);
+        h.playHead.playing = true;
+        std::map<int, int> ons;
+        for (const auto& e : h.render(400))
+            if (isOn(e))
+                ++ons[e.note];
+        return ons;
+    };
+    const auto free = countOns(false);
+    const auto linear = countOns(true);
+    EXPECT_EQ(linear.at(36), free.at(36));
+    EXPECT_EQ(linear.at(38), free.at(38));
+    EXPECT_LT(linear.count(42) ? linear.at(42) : 0, free.at(42));
+}
+
+TEST(Pipeline, StandaloneRunsOnItsInternalClock)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    ProcessorHarness h(48000.0, 480);
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    setBusyPattern(h);
+    h.playHead.playing = true; // ignored: the standalone program follows its own clock
+
+    EXPECT_TRUE(h.render(50).empty());
+    h.processor.internalClock->setRunning(true);
+    h.renderBlock();
+    EXPECT_NEAR(h.processor.transport.ppq, 0.02, 1e-12);
+    EXPECT_FALSE(h.render(100).empty());
+}
