@@ -14,6 +14,8 @@ packages=(
   fonts-lato
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  # qtractor's plug-in scanner loads the .clap in one of the tests
+  qtractor libqt6core6
   python3
   base-files
 )

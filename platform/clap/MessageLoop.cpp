@@ -1,0 +1,169 @@
+#include "platform/clap/MessageLoop.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace juce
+{
+// Defined in juce_events' Linux messaging; serves one round of the run loop.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+namespace zeltvesk::clap
+{
+namespace
+{
+// A dedicated JUCE message thread for hosts that do not drive the loop themselves.
+class DedicatedMessageThread
+{
+public:
+    DedicatedMessageThread()
+    {
+        thread = std::thread([this] { run(); });
+        std::unique_lock<std::mutex> lock(readyMutex);
+        readyCondition.wait(lock, [this] { return ready; });
+    }
+
+    ~DedicatedMessageThread()
+    {
+        stopRequested = true;
+        juce::MessageManager::callAsync([] {});
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::initialiseJuce_GUI();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        {
+            std::lock_guard<std::mutex> lock(readyMutex);
+            ready = true;
+        }
+        readyCondition.notify_one();
+
+        // Blocks until something was dispatched; the stop request posts a message to wake it.
+        while (! stopRequested)
+            juce::dispatchNextMessageOnSystemQueue(false);
+
+        juce::shutdownJuce_GUI();
+    }
+
+    std::thread thread;
+    std::mutex readyMutex;
+    std::condition_variable readyCondition;
+    bool ready = false;
+    std::atomic<bool> stopRequested { false };
+};
+
+struct LoopState
+{
+    std::mutex mutex;
+    int instances = 0;
+    int entryCount = 0;
+    bool running = false;
+    bool hostDriven = false;
+    std::unique_ptr<DedicatedMessageThread> dedicatedThread;
+};
+
+LoopState& state()
+{
+    static LoopState s;
+    return s;
+}
+
+void shutDownIfUnused(LoopState& s)
+{
+    if (! s.running || s.instances > 0 || s.entryCount > 0)
+        return;
+
+    if (s.hostDriven)
+        juce::shutdownJuce_GUI();
+    else
+        s.dedicatedThread.reset();
+
+    s.running = false;
+}
+
+bool isMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+}
+
+void MessageLoop::acquire(bool hostDriven)
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.instances;
+    if (s.running)
+        return;
+
+    s.hostDriven = hostDriven;
+    if (hostDriven)
+    {
+        juce::initialiseJuce_GUI();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+    else
+    {
+        s.dedicatedThread = std::make_unique<DedicatedMessageThread>();
+    }
+    s.running = true;
+}
+
+void MessageLoop::release()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.instances > 0)
+        --s.instances;
+    shutDownIfUnused(s);
+}
+
+void MessageLoop::entryInitialised()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.entryCount;
+}
+
+void MessageLoop::entryDeinitialised()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.entryCount > 0)
+        --s.entryCount;
+    shutDownIfUnused(s);
+}
+
+bool MessageLoop::isEntryInitialised()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.entryCount > 0;
+}
+
+void MessageLoop::dispatchPending()
+{
+    if (! isMessageThread())
+        return;
+
+    // Bounded, so a flood of messages cannot hold the host's main thread for good.
+    for (int i = 0; i < 256 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+void MessageLoop::dispatchFd(int fd)
+{
+    if (isMessageThread())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+}
+}

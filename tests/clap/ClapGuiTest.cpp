@@ -1,0 +1,146 @@
+#include "tests/clap/ClapInstance.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace zeltvesk::clap::test
+{
+namespace
+{
+// Xlib's error handler is process-wide. Only errors on the host's own connection count: JUCE's
+// connection sees harmless BadAtom replies on a bare Xvfb, which has no window manager atoms.
+Display* hostDisplay = nullptr;
+int hostErrors = 0;
+
+int countError(Display* display, XErrorEvent*)
+{
+    if (display == hostDisplay)
+        ++hostErrors;
+    return 0;
+}
+
+std::vector<Window> childrenOf(Display* display, Window parent)
+{
+    Window root = 0, parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, parent, &root, &parentOut, &children, &count) != 0)
+    {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
+}
+
+enum class Loop { Timer, Fd, Dedicated };
+
+// The editor must work whichever way the host drives JUCE's message loop.
+class ClapGuiTest : public ClapFixture, public ::testing::WithParamInterface<Loop>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ClapFixture::SetUp();
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        hostDisplay = display;
+        XSetErrorHandler(countError);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr)
+        {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+        ClapFixture::TearDown();
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
+{
+    ClapTestHost::Options options;
+    options.timerSupport = GetParam() == Loop::Timer;
+    options.fdSupport = GetParam() == Loop::Fd;
+    ClapTestHost host(options);
+    ClapInstance instance(library, host);
+    ASSERT_TRUE(instance.initialised());
+    const auto* plugin = instance.get();
+    const auto* gui = extension<clap_plugin_gui_t>(plugin, CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+
+    EXPECT_FALSE(gui->create(plugin, "x11", true));
+    ASSERT_TRUE(gui->create(plugin, "x11", false));
+    gui->set_scale(plugin, 1.0);
+
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->get_size(plugin, &width, &height));
+    EXPECT_GT(width, 0u);
+    EXPECT_GT(height, 0u);
+    ASSERT_TRUE(gui->can_resize(plugin));
+    clap_gui_resize_hints_t hints {};
+    EXPECT_TRUE(gui->get_resize_hints(plugin, &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically);
+
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    ASSERT_TRUE(gui->show(plugin));
+    host.pump(plugin, 200);
+    XSync(display, False);
+    const auto children = childrenOf(display, parent);
+    ASSERT_EQ(children.size(), 1u) << "the editor's window is not a child of the host's";
+
+    uint32_t w = 800, h = 400;
+    ASSERT_TRUE(gui->adjust_size(plugin, &w, &h));
+    ASSERT_TRUE(gui->set_size(plugin, w, h));
+    host.pump(plugin, 200);
+    ASSERT_TRUE(gui->get_size(plugin, &width, &height));
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    XWindowAttributes attributes {};
+    XSync(display, False);
+    ASSERT_NE(XGetWindowAttributes(display, children[0], &attributes), 0);
+    EXPECT_EQ(attributes.width, static_cast<int>(w));
+    EXPECT_EQ(attributes.height, static_cast<int>(h));
+    EXPECT_EQ(host.resizeRequests, 0) << "a host resize was echoed back as a request";
+
+    EXPECT_TRUE(gui->hide(plugin));
+    gui->destroy(plugin);
+    host.pump(plugin, 100);
+    XSync(display, False);
+    EXPECT_TRUE(childrenOf(display, parent).empty()) << "the editor's window outlived destroy";
+    EXPECT_EQ(hostErrors, 0);
+
+    // A second editor after the first one is gone.
+    ASSERT_TRUE(gui->create(plugin, "x11", false));
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    host.pump(plugin, 50);
+    gui->destroy(plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoopModes, ClapGuiTest, ::testing::Values(Loop::Timer, Loop::Fd, Loop::Dedicated),
+                         [](const auto& info)
+                         {
+                             switch (info.param)
+                             {
+                                 case Loop::Timer: return "HostTimer";
+                                 case Loop::Fd: return "HostFd";
+                                 case Loop::Dedicated: return "DedicatedThread";
+                             }
+                             return "";
+                         });
+}
+}
