@@ -329,8 +329,8 @@ COMPLEX = [
      "Driving straight eighths; the velocity bender leans on the quarter notes."),
     ("Alpha Ypsilon Gamma", "x=200 y=60 d=140,150,110 c=20,20,30 ck=x1,x1,x1.5 bpm=118",
      "Three voices, three ideas: a triplet hi-hat floats over a restless kick and snare."),
-    ("And Two And", "x=64 y=128 d=150,140,190 sw=0,0,30 lv=120,112,84 bpm=104",
-     "Counting out loud: the hat swings the off-beats while kick and snare stay square."),
+    ("And Two And", "x=64 y=128 d=150,140,190 b=0,0,1 pu=4,4,16 sw=0,0,30 lv=120,112,84 rnd=0,0,20 bpm=104",
+     "Counting out loud: a swung sixteenth-note hat over a square kick and snare."),
     ("Angular Angle", "x=230 y=200 d=130,160,140 c=30,24,18 ct=H bpm=122",
      "Hard, jagged figures from the far corner of the map, chaos in hardware mode."),
     ("Aplpha Ypsilon Gamma", "x=210 y=70 d=150,140,120 c=24,18,36 ck=x1,x1.5,x1 bpm=118",
@@ -343,11 +343,11 @@ COMPLEX = [
      "Kick-heavy and loud. Put it on a big kick drum."),
     ("Orvin Taddek is Almost Dead", "x=245 y=245 d=110,120,100 c=60,50,70 hu=20,20,30 ct=H bpm=76",
      "Slow, staggering and humanised; the pattern keeps almost falling apart."),
-    ("Broken Beat", "x=180 y=120 d=150,170,150 c=20,30,20 sw=0,10,20 bpm=124",
+    ("Broken Beat", "x=180 y=120 d=150,170,150 c=20,30,20 bpm=124",
      "West-London style broken beat: kick and snare trade places around the bar."),
     ("Broken Legs", "x=190 y=140 d=140,150,130 c=36,40,30 hu=10,10,14 ct=H bpm=96",
      "A limping, stumbling beat; hardware chaos rewrites it every bar."),
-    ("Compound B", "x=90 y=90 d=150,120,180 ck=x1,x1,x1.5 sw=0,0,10 bpm=92",
+    ("Compound B", "x=90 y=90 d=150,120,180 ck=x1,x1,x1.5 bpm=92",
      "A compound feel: duple kick and snare under a hat in triplets."),
     ("Controlled Chaos", "x=140 y=180 d=160,140,170 c=50,60,70 pri=1,2,3 bpm=126",
      "Lots of chaos, kept tidy by linear drumming: the kick wins, the hat fills the gaps."),
@@ -361,8 +361,8 @@ COMPLEX = [
      "Very high densities thinned out by linear drumming on a 32nd grid."),
     ("Digging", "x=50 y=170 d=170,130,120 c=10,14,20 sh=63,63,65 lv=122,104,90 bpm=88",
      "A deep, digging groove; the hat sits slightly late."),
-    ("Disport", "x=110 y=60 d=150,140,190 sw=20,20,20 bpm=116",
-     "Playful and bouncy: every voice swings the same amount."),
+    ("Disport", "x=110 y=60 d=150,140,190 b=0,0,0.70 pu=4,4,12 sw=0,0,20 bpm=116",
+     "Playful and bouncy: a swung hat that mixes the map with a 12-in-16 figure."),
     ("Double Time", "x=60 y=140 d=150,130,170 ck=x2,x2,x2 bpm=87",
      "The whole pattern at twice the tempo: jungle energy at a hip-hop tempo."),
     ("Expectation", "x=100 y=210 d=110,100,160 c=20,40,20 pre=100,90,100 bpm=108",
@@ -373,9 +373,9 @@ COMPLEX = [
      "Dark, short and dry: short notes and no frills."),
     ("For All of Us", "x=64 y=64 d=170,150,180 c=6,6,10 rnd=6,6,12 bpm=120",
      "A friendly, all-round dance groove from the centre of the top-left cell."),
-    ("Funk Shuffle Plus", "x=120 y=100 d=160,160,200 sw=33,33,33 c=8,14,10 bpm=100",
-     "A funk shuffle with ghost notes from chaos on snare and hat."),
-    ("Funky Hat", "x=100 y=180 d=140,130,220 sw=0,0,25 c=0,0,30 lv=118,112,90 rnd=0,0,22 bpm=102",
+    ("Funk Shuffle Plus", "x=120 y=100 d=160,160,200 b=0,0,0.50 pu=4,4,16 sw=33,33,33 c=8,50,10 lv=120,108,92 rnd=0,30,16 bpm=100",
+     "A funk shuffle: snare chaos adds ghost notes, the hat swings its sixteenths."),
+    ("Funky Hat", "x=100 y=180 d=140,130,220 b=0,0,0.60 pu=4,4,13 sw=0,0,25 c=0,0,30 lv=118,112,90 rnd=0,0,22 bpm=102",
      "The hi-hat carries the funk: swung, dense and varied in velocity."),
     ("Gentle Rain", "x=30 y=250 d=70,60,200 c=0,10,40 lv=90,80,64 rnd=10,10,25 hu=10,10,20 bpm=78",
      "A patter of soft hi-hats with the odd kick and snare."),
@@ -389,7 +389,7 @@ COMPLEX = [
      "Snare slowed by 1.5, hat sped up by 1.5, kick in between: a little test of nerves."),
     ("Heartbeat on Caffeine", "x=36 y=110 d=200,110,150 c=10,0,10 lv=124,100,90 bpm=134",
      "Double kick pulses like a racing heart."),
-    ("Hot Summer", "x=90 y=240 d=140,120,190 sw=12,12,24 hu=6,6,10 bpm=98",
+    ("Hot Summer", "x=90 y=240 d=140,120,190 b=0,0,0.50 pu=4,4,12 sw=0,0,24 hu=6,6,10 bpm=98",
      "Sunny and loose, with a soft swing."),
     ("Hug You", "x=60 y=200 d=120,100,150 lv=100,92,78 rnd=8,8,14 bpm=90",
      "A gentle, warm groove with soft velocities."),
@@ -397,8 +397,8 @@ COMPLEX = [
      "Every voice tosses a coin between the map and the Euclidean pattern on each hit."),
     ("I Like It Raw", "x=20 y=130 d=190,170,120 lv=127,127,110 nd=8N bpm=94",
      "Loud, long and unpolished."),
-    ("Ip Op", "x=70 y=30 d=170,150,170 sw=18,18,18 sh=63,63,64 lv=124,114,90 bpm=92",
-     "Hip-hop bounce with a slightly late hat."),
+    ("Ip Op", "x=70 y=30 d=170,150,170 b=0,0,0.70 pu=4,4,16 sw=0,0,18 sh=63,63,64 lv=124,114,90 rnd=0,0,20 bpm=92",
+     "Hip-hop bounce: a swung, slightly late hat."),
     ("Jump Right Now", "x=110 y=20 d=200,160,200 c=0,10,10 bpm=128",
      "Up-tempo and direct; made for dancing."),
     ("Keep it Coming", "x=150 y=80 d=170,150,210 c=10,14,18 ck=x1,x1,x2 bpm=124",
@@ -417,8 +417,8 @@ COMPLEX = [
      "Everything at once: dense, chaotic and fast."),
     ("Master Drummer", "x=140 y=140 d=180,180,200 c=20,30,30 pri=1,2,2 hu=6,6,8 rnd=6,12,16 bpm=108",
      "A busy, drummer-like groove: the kick leads, snare and hat share the rest."),
-    ("Ruvan T", "x=170 y=90 d=150,140,170 sw=10,10,18 c=12,12,12 bpm=118",
-     "A steady, understated groove with a light swing."),
+    ("Ruvan T", "x=170 y=90 d=150,140,170 c=12,12,12 bpm=118",
+     "A steady, understated groove."),
     ("Move Your Arms", "x=60 y=90 d=190,150,200 c=4,6,10 lv=124,118,100 bpm=124",
      "Full-on dance-floor energy."),
     ("NRG", "x=0 y=60 d=220,140,220 lv=127,120,110 nd=32N bpm=138",
@@ -433,10 +433,10 @@ COMPLEX = [
      "A bit of everything: map, Euclidean blend and linear drumming together."),
     ("One Point Five", "x=90 y=130 d=150,130,170 ck=x1.5,x1.5,x1.5 bpm=80",
      "The whole pattern at 1.5 times the tempo: triplet feel throughout."),
-    ("Pocket Dirt", "x=40 y=150 d=170,150,160 sw=22,22,22 sh=63,65,64 hu=6,6,10 bpm=90",
+    ("Pocket Dirt", "x=40 y=150 d=170,150,160 b=0,0,0.50 pu=4,4,16 sw=0,0,22 sh=63,65,64 hu=6,6,10 bpm=90",
      "Sitting deep in the pocket: swing, a late snare and a little humanize."),
-    ("Pocket Groove", "x=60 y=120 d=160,140,180 sw=16,16,16 hu=4,4,8 bpm=94",
-     "A relaxed pocket groove with a moderate swing."),
+    ("Pocket Groove", "x=60 y=120 d=160,140,180 b=0,0,0.40 pu=4,4,16 sw=0,0,16 hu=4,4,8 bpm=94",
+     "A relaxed pocket groove with a moderately swung hat."),
     ("Polyrhythm", "x=120 y=200 d=160,140,160 ck=x1,x1.5,x2.5 bpm=100",
      "Three clock ratios, three meters: the voices meet again only every few bars."),
     ("Probability Cloud", "x=160 y=110 d=200,190,220 pre=70,60,55 post=90,90,80 bpm=118",
@@ -449,7 +449,7 @@ COMPLEX = [
      "The whole pattern at half speed: slow and careful."),
     ("Smuf", "x=70 y=170 d=130,120,150 c=8,8,12 lv=100,96,84 bpm=96",
      "Small, soft and friendly."),
-    ("So Hot in Here", "x=100 y=240 d=170,140,200 sw=14,14,28 c=6,6,16 bpm=104",
+    ("So Hot in Here", "x=100 y=240 d=170,140,200 b=0,0,0.50 pu=4,4,14 sw=0,0,28 c=6,6,16 bpm=104",
      "A sweaty, swinging party groove."),
     ("Solid Backbeat", "x=10 y=90 d=170,170,170 lv=124,124,100 bpm=100",
      "Kick and a strong snare on two and four. Nothing fancy."),
@@ -469,7 +469,7 @@ COMPLEX = [
      "All aboard the off-beats: syncopated kick and snare placements."),
     ("Total Mayhem", "x=255 y=255 d=255,255,255 c=127,127,127 ck=x2,x1.5,x3 ct=H bpm=140",
      "Full density, full chaos, mixed clocks. You have been warned."),
-    ("Uneven Grid", "x=120 y=230 d=180,180,200 pri=1,2,3 lg=MIN sw=0,0,20 bpm=112",
+    ("Uneven Grid", "x=120 y=230 d=180,180,200 b=0,0,0.50 pu=4,4,16 pri=1,2,3 lg=MIN sw=0,0,20 bpm=112",
      "Linear drumming on the shortest window with a swung hat: the grid bends."),
     ("Wait for What", "x=90 y=200 d=120,100,140 c=10,20,10 pre=100,85,100 bpm=94",
      "Sparse and patient: the snare keeps you waiting."),
@@ -514,8 +514,8 @@ SIMPLE = [
      "Simple, with a touch of chaos on every voice."),
     ("Motor Pulse", "x=0 y=0 d=200,120,200 nd=32N bpm=130",
      "A driving, motoric pulse."),
-    ("Now We Are Talking", "x=90 y=90 d=170,150,190 sw=12,12,12 bpm=108",
-     "A slight swing makes it talk."),
+    ("Now We Are Talking", "x=90 y=90 d=170,150,190 b=0,0,0.50 pu=4,4,16 sw=0,0,12 bpm=108",
+     "A slightly swung sixteenth-note hat makes it talk."),
     ("One Way Beat", "x=30 y=30 d=160,140,150 lv=124,116,100 bpm=120",
      "One way, no detours: a plain straight beat."),
     ("Price Point", "x=64 y=100 d=150,150,160 lv=116,116,100 rnd=4,4,6 bpm=106",
@@ -586,7 +586,7 @@ EUCLIDEAN = [
     rhythm("Bendir (7-8)", "hh", 7, 8, "A North African frame-drum figure.", "bpm=104"),
     rhythm("Bossa Nova (5-16)", "bd", 5, 16, "The bossa-nova rhythm, 3+3+3+3+4.", "bpm=128"),
     ("Bossa Nova",
-     "b=1 st=16,16,16 pu=5,3,8 so=1,4,1 sw=0,0,8 lv=112,96,80 rnd=0,10,12 bpm=132",
+     "b=1 st=16,16,16 pu=5,3,8 so=1,4,1 lv=112,96,80 rnd=0,10,12 bpm=132",
      "A full bossa-nova beat: the 5-in-16 rhythm on the kick, a rim-shot figure on the snare "
      "and soft eighth-note hats."),
     rhythm("Bulgarian 15 (7-15)", "bd", 7, 15, "A Bulgarian folk rhythm in fifteen.", "bpm=132"),
@@ -631,7 +631,7 @@ EUCLIDEAN = [
      "A shuffled funk feel on a twelve-step triplet grid."),
     rhythm("Hemiola (3-2)", "hh", 2, 3, "Two against three: the classic hemiola.", "bpm=108"),
     ("Hip-Hop Boom Bap",
-     "b=1 st=16,16,16 pu=3,2,8 so=1,5,1 sw=18,18,18 lv=124,120,86 rnd=0,6,14 bpm=90",
+     "b=1 st=16,16,16 pu=3,2,16 so=1,5,1 sw=18,18,18 lv=124,120,80 rnd=0,6,28 bpm=90",
      "Boom-bap from Euclidean patterns, with swing on every voice."),
     rhythm("Irregular (7-5)", "sn", 5, 7, "Five snare hits in seven steps: irregular but even.",
            "bpm=112"),
@@ -713,7 +713,7 @@ EUCLIDEAN = [
 # points at and the side it points from. Each box sits beside the controls its text is about,
 # never over them.
 BOX_CENTRE = (0.25, 0.17, 0.50, 0.62, 0.45, "top")
-BOX_LOWER_RIGHT = (0.57, 0.58, 0.41, 0.39, 0.36, "top")      # over bender and drum notes
+BOX_LOWER_RIGHT = (0.57, 0.58, 0.33, 0.39, 0.36, "top")      # over bender and drum notes
 BOX_LOWER_LEFT = (0.02, 0.58, 0.42, 0.39, 0.36, "top")       # over the lower left block
 BOX_UPPER_RIGHT = (0.57, 0.15, 0.41, 0.40, 0.78, "bottom")   # over swing .. clock
 BOX_UPPER_LEFT = (0.02, 0.15, 0.44, 0.40, 0.78, "bottom")    # over the map and densities
@@ -802,10 +802,13 @@ TUTORIAL = [
      "A simple recipe that works: a Euclidean kick and snare as a solid backbone (4 and 2 "
      "pulses, the snare starting on step 5), and a hi-hat from the map with some chaos for "
      "movement. Simple, steady parts let the lively ones shine."),
-    ("12 - SWING - 16th Notes", TUTORIAL_GROOVE + "d=150,130,220 sw=0,0,40", BOX_LOWER_LEFT,
-     "SWING delays every second sixteenth note of a voice. Here only the hi-hat swings; the "
-     "kick and snare stay straight. Positive values push the off-beats late for a shuffling "
-     "feel, negative values pull them early. Small amounts already change the groove a lot."),
+    ("12 - SWING - 16th Notes", TUTORIAL_GROOVE + "b=0,0,1 pu=4,4,16 sw=0,0,40 rnd=0,0,16", BOX_LOWER_LEFT,
+     "SWING moves every second sixteenth note of a voice against the others, so pairs of "
+     "sixteenths become long-short or short-long. Here the hi-hat plays straight sixteenths "
+     "from its Euclidean pattern and only the hi-hat swings; kick and snare stay straight. "
+     "Positive and negative values swing in opposite directions; small amounts already "
+     "change the groove a lot. Swing needs notes on the sixteenths between the eighths: a "
+     "voice that plays only eighth notes does not change."),
     ("13 - SHIFT - Flam", TUTORIAL_GROOVE + "b=0,1,0 st=16,16,16 pu=4,2,4 so=1,5,1 sh=63,66,63",
      BOX_LOWER_LEFT,
      "SHIFT moves a whole voice in time: the centre position is on the beat, turning it right "
@@ -828,11 +831,12 @@ TUTORIAL = [
      "(set in the settings, LINEAR GRID). Here the kick comes first, the snare second and "
      "the hat last. Voices with equal priority never silence each other."),
     ("17 - BEAT MONITOR", TUTORIAL_GROOVE + "d=170,150,200 c=10,20,30 pri=1,2,3",
-     BOX_UPPER_RIGHT,
-     "The BEAT MONITOR shows what happens inside the sequencer: the small dots light up at "
-     "each stage a note passes (map, Euclidean, blend, probability, linear drumming) and the "
-     "lights on the right flash with every note that is played. Switch it on or off in the "
-     "settings (the gear button) under BEAT MONITOR."),
+     BOX_LOWER_RIGHT,
+     "The BEAT MONITOR shows what happens inside the sequencer: the small dots next to the "
+     "knobs light up at each stage a note passes (map, chaos, Euclidean, blend, probability) "
+     "and the lights of the linear-drumming matrix show which voice won and which were "
+     "silenced. Switch it on or off in the settings (the gear button) under BEAT MONITOR; "
+     "when it is off, only the XY map animation and the voice lights move."),
     ("18 - LEVEL", TUTORIAL_GROOVE + "lv=127,90,60", BOX_UPPER_RIGHT,
      "LEVEL sets the velocity of a voice's notes, from 0 to 127. Here the kick plays at full "
      "velocity, the snare a bit softer and the hi-hat quietly in the background. Balance the "
@@ -853,7 +857,7 @@ TUTORIAL = [
      "wheel to change it. Clicking the light at the end of a row plays the voice once, so you "
      "can check which sound it triggers. Changed notes can be saved as a kit mapping in the "
      "kit-mapping browser (the drum icon)."),
-    ("99 - THANK YOU", "x=100 y=100 d=170,150,180 c=10,14,18 sw=0,0,12 bpm=112", BOX_CENTRE,
+    ("99 - THANK YOU", "x=100 y=100 d=170,150,180 c=10,14,18 bpm=112", BOX_CENTRE,
      "That is the whole tour. Thank you for following it! Open the preset browser by "
      "clicking the preset name to try the factory presets: Simple, Complex and Euclidean. "
      "Change them, save your own versions and mark favourites. You can come back to this "
