@@ -201,7 +201,6 @@ UpdateCheck::UpdateCheck(UpdateCheckConfig configToUse)
 UpdateCheck::~UpdateCheck()
 {
     criticalAcknowledgements->removeChangeListener(this);
-    releaseFirstReportClaim();
     stopTimer();
 
     signalThreadShouldExit();
@@ -212,6 +211,8 @@ UpdateCheck::~UpdateCheck()
     }
     stopThread(5000);
 
+    // Only now: the request thread reads the claim flag.
+    releaseFirstReportClaim();
     masterReference.clear();
 }
 
@@ -389,11 +390,12 @@ void UpdateCheck::timerCallback()
 
 void UpdateCheck::run()
 {
+    const bool sendsFirstReport = holdsFirstReportClaim;
     const auto feed = readFeedUrl();
     std::optional<UpdateInfo> answer;
 
     if (feed.isNotEmpty())
-        if (const auto body = fetch(buildRequestUrl(feed, config, holdsFirstReportClaim)))
+        if (const auto body = fetch(buildRequestUrl(feed, config, sendsFirstReport)))
             if (! threadShouldExit())
                 answer = parseUpdateInfo(*body);
 
@@ -410,7 +412,7 @@ void UpdateCheck::run()
                 check->handleSuccess(newInfo, checkedAt);
         });
     }
-    else if (holdsFirstReportClaim)
+    else if (sendsFirstReport)
     {
         juce::MessageManager::callAsync([target = anchor]
         {
