@@ -408,11 +408,6 @@ typedef struct clap_plugin_state
     bool (*load)(const clap_plugin_t* plugin, const clap_istream_t* stream);
 } clap_plugin_state_t;
 
-typedef struct clap_host_state
-{
-    void (*mark_dirty)(const clap_host_t* host);
-} clap_host_state_t;
-
 typedef struct clap_plugin_latency
 {
     uint32_t (*get)(const clap_plugin_t* plugin);

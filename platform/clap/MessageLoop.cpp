@@ -4,8 +4,14 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace juce
@@ -69,12 +75,53 @@ struct LoopState
     bool running = false;
     bool hostDriven = false;
     std::unique_ptr<DedicatedMessageThread> dedicatedThread;
+    std::set<std::string> threadsBeforeStart;
 };
 
 LoopState& state()
 {
     static LoopState s;
     return s;
+}
+
+// The ids of the threads whose name begins with "JUCE".
+std::set<std::string> juceThreads()
+{
+    std::set<std::string> ids;
+    if (auto* dir = ::opendir("/proc/self/task"))
+    {
+        while (const auto* entry = ::readdir(dir))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            const auto path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+            if (auto* file = std::fopen(path.c_str(), "r"))
+            {
+                char name[32] {};
+                if (std::fgets(name, sizeof(name), file) != nullptr && std::strncmp(name, "JUCE", 4) == 0)
+                    ids.insert(entry->d_name);
+                std::fclose(file);
+            }
+        }
+        ::closedir(dir);
+    }
+    return ids;
+}
+
+// JUCE's own threads (its timer thread) are detached: stopping them returns while they still run
+// their last instructions in this library. The host may unload it right after deinit, so wait,
+// bounded, until those that started with us are gone (a JUCE-based host has its own).
+void waitForJuceThreadsToEnd(const std::set<std::string>& hostThreads)
+{
+    const auto startedByUs = [&hostThreads]
+    {
+        for (const auto& id : juceThreads())
+            if (hostThreads.count(id) == 0)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && startedByUs(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 void shutDownIfUnused(LoopState& s)
@@ -87,6 +134,7 @@ void shutDownIfUnused(LoopState& s)
     else
         s.dedicatedThread.reset();
 
+    waitForJuceThreadsToEnd(s.threadsBeforeStart);
     s.running = false;
 }
 
@@ -106,6 +154,7 @@ void MessageLoop::acquire(bool hostDriven)
         return;
 
     s.hostDriven = hostDriven;
+    s.threadsBeforeStart = juceThreads();
     if (hostDriven)
     {
         juce::initialiseJuce_GUI();

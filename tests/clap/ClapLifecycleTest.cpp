@@ -37,7 +37,7 @@ TEST(ClapLifecycleTest, TenInstancesInARowAndTwoEntryCyclesLeaveNoThreadBehind)
             playBriefly(instance, host);
         }
         library.entry()->deinit();
-        EXPECT_EQ(countThreads(), baseline) << "a thread outlived deinit";
+        EXPECT_EQ(settledThreadCount(baseline), baseline) << "a thread outlived deinit";
     }
 
     library.close();
@@ -50,7 +50,7 @@ TEST(ClapLifecycleTest, TenInstancesInARowAndTwoEntryCyclesLeaveNoThreadBehind)
     }
     library.entry()->deinit();
     library.close();
-    EXPECT_EQ(countThreads(), baseline);
+    EXPECT_EQ(settledThreadCount(baseline), baseline);
 }
 
 TEST(ClapLifecycleTest, HostWithoutLoopSupportGetsADedicatedMessageThreadUntilDeinit)
@@ -76,7 +76,7 @@ TEST(ClapLifecycleTest, HostWithoutLoopSupportGetsADedicatedMessageThreadUntilDe
     }
 
     library.entry()->deinit();
-    EXPECT_EQ(countThreads(), baseline);
+    EXPECT_EQ(settledThreadCount(baseline), baseline);
     library.close();
 }
 

@@ -253,6 +253,17 @@ int countThreads()
     return count;
 }
 
+int settledThreadCount(int expected)
+{
+    auto count = countThreads();
+    for (int i = 0; i < 100 && count != expected; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = countThreads();
+    }
+    return count;
+}
+
 std::string pluginPath() { return ZELTVESK_CLAP_FILE; }
 std::string drumMapPath() { return ZELTVESK_DRUM_MAP_CSV; }
 }

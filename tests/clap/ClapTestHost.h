@@ -126,6 +126,9 @@ struct MemoryIStream
 clap_id hostIdFor(const std::string& parameterId);
 
 int countThreads();
+// The thread count once it has settled: a thread that was joined or stopped may still be listed
+// for a moment while the kernel finishes its exit.
+int settledThreadCount(int expected);
 
 // The built plug-in and the drum map, from the build.
 std::string pluginPath();
