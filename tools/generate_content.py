@@ -475,8 +475,9 @@ COMPLEX = [
      "Sparse and patient: the snare keeps you waiting."),
     ("Warm Up", "x=40 y=40 d=140,120,140 lv=110,104,90 bpm=100",
      "An easy groove to get going."),
-    ("Whatever Happens First", "x=150 y=150 d=200,200,200 c=40,40,40 pri=1,1,1 lg=8N bpm=118",
-     "All voices at the same priority on an eighth-note grid: whoever comes first sounds."),
+    ("Whatever Happens First", "x=150 y=150 d=200,200,200 c=40,40,40 pri=1,2,2 lg=8N bpm=118",
+     "Linear drumming on an eighth-note grid: each kick clears the way for an eighth note, "
+     "snare and hat share second place and never silence each other."),
     ("Where is the Bass", "x=80 y=110 d=0,160,200 c=0,10,20 bpm=118",
      "No kick at all: snare and hat only. Great for breakdowns."),
     ("Whisper", "x=50 y=210 d=110,100,160 lv=64,58,48 rnd=10,10,16 bpm=92",
