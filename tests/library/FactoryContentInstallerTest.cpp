@@ -1,4 +1,5 @@
 #include "core/bindings/filesystem/SafeFileIO.h"
+#include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "tests/TestSupport.h"
 
@@ -184,4 +185,93 @@ TEST_F(FactoryContentInstallerTest, FailedTenthWriteLeavesTheMarkerUnwrittenAndR
     EXPECT_TRUE(install());
     EXPECT_TRUE(target.getChildFile("[Factory] C/Nine.xml").existsAsFile());
     EXPECT_EQ(marker.loadFileAsString(), "1.0");
+}
+
+namespace
+{
+int countFiles(const juce::File& folder, bool recursive)
+{
+    return (int) folder.findChildFiles(juce::File::findFiles, recursive, "*").size();
+}
+
+struct FactorySetsTest : ::testing::Test
+{
+    FactorySetsTest() { folders.ensureFolders(); }
+
+    bool install(const EmbeddedResourceTable& table, const juce::File& target, const char* markerName,
+                 const char* manifestName)
+    {
+        const auto config = folders.getConfigFolder();
+        return FactoryContentInstaller::install(table, target, config.getChildFile(markerName),
+                                                config.getChildFile(manifestName));
+    }
+
+    juce::File root = zeltvesk::test::useFreshDataRoot();
+    DataFolders& folders = DataFolders::getInstance();
+};
+}
+
+TEST_F(FactorySetsTest, PresetsInstallIntoTheirFolders)
+{
+    ASSERT_EQ(folders.getRoot(), root);
+    const auto target = folders.getFactoryPresetsFolder();
+    ASSERT_TRUE(install(EmbeddedResourceTable::factoryPresets(), target, ".factory_presets_version",
+                        ".factory_presets_manifest"));
+
+    EXPECT_TRUE(target.getChildFile("[Factory] Init.xml").existsAsFile());
+    EXPECT_EQ(countFiles(target, false), 1);
+    EXPECT_EQ(countFiles(target.getChildFile("[Factory] Complex"), false), 81);
+    EXPECT_EQ(countFiles(target.getChildFile("[Factory] Euclidean"), false), 77);
+    EXPECT_EQ(countFiles(target.getChildFile("[Factory] Simple"), false), 17);
+    EXPECT_EQ(countFiles(target.getChildFile("[Factory] Tutorial Presets"), false), 23);
+    EXPECT_EQ(countFiles(target, true), 199);
+
+    const auto manifest = folders.getConfigFolder().getChildFile(".factory_presets_manifest").loadFileAsString();
+    const auto lines = juce::StringArray::fromLines(manifest);
+    ASSERT_EQ(lines.size(), 199);
+    EXPECT_EQ(lines[0], "[Factory] Complex/A Boom.xml");
+    EXPECT_EQ(manifest.upToFirstOccurrenceOf("\r\n", false, false), lines[0]);
+    EXPECT_EQ(manifest.length() - manifest.removeCharacters("\n").length(), 198);   // CR LF between lines only
+    EXPECT_EQ(manifest.length() - manifest.removeCharacters("\r").length(), 198);
+    EXPECT_FALSE(manifest.endsWith("\n"));
+    EXPECT_EQ(folders.getConfigFolder().getChildFile(".factory_presets_version").loadFileAsString(), "1.0");
+
+    // Each installed file holds the bytes of its resource.
+    const auto table = EmbeddedResourceTable::factoryPresets();
+    for (int i = 0; i < table.count; ++i)
+    {
+        int size = 0;
+        const char* data = table.getNamedResource(table.resourceNames[i], size);
+        juce::MemoryBlock onDisk;
+        const auto relative = FactoryContentInstaller::splitSourceFileName(table.sourceFileNames[i]).joinIntoString("/");
+        ASSERT_TRUE(target.getChildFile(relative).loadFileAsData(onDisk)) << relative;
+        EXPECT_EQ(onDisk, juce::MemoryBlock(data, (size_t) size)) << relative;
+    }
+
+    // A second start only reads the marker.
+    int writes = 0;
+    fs::setWriteFailureHookForTesting([&writes](const juce::File&) { ++writes; return true; });
+    EXPECT_FALSE(install(table, target, ".factory_presets_version", ".factory_presets_manifest"));
+    fs::setWriteFailureHookForTesting({});
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(FactorySetsTest, KitMappingsAndThemesInstallIntoTheirFolders)
+{
+    const auto mappings = folders.getFactoryMappingsFolder();
+    ASSERT_TRUE(install(EmbeddedResourceTable::factoryMappings(), mappings, ".factory_midi_mappings_version",
+                        ".factory_midi_mappings_manifest"));
+    EXPECT_EQ(countFiles(mappings, true), 114);
+    EXPECT_EQ(countFiles(mappings.getChildFile("[Factory] Software"), true), 88);
+    EXPECT_EQ(countFiles(mappings.getChildFile("[Factory] Hardware"), true), 24);
+    EXPECT_EQ(countFiles(mappings.getChildFile("[Factory] General MIDI"), true), 2);
+    EXPECT_TRUE(mappings.getChildFile("[Factory] Hardware/Roland/TR-909.xml").existsAsFile());
+
+    const auto themes = root.getChildFile("Themes/Factory");
+    ASSERT_TRUE(install(EmbeddedResourceTable::factoryThemes(), themes, ".factory_themes_version",
+                        ".factory_themes_manifest"));
+    EXPECT_EQ(countFiles(themes, false), 36);
+    EXPECT_TRUE(themes.getChildFile("Dark (built-in).xml").existsAsFile());
+    EXPECT_EQ(juce::StringArray::fromLines(
+                  folders.getConfigFolder().getChildFile(".factory_themes_manifest").loadFileAsString()).size(), 36);
 }
