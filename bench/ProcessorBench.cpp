@@ -1,0 +1,148 @@
+#include "tests/processor/ProcessorHarness.h"
+#include "tests/realtime/BusyScene.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+
+namespace
+{
+using zeltvesk::test::ProcessorHarness;
+
+constexpr double sampleRate = 48000.0;
+constexpr uint32_t seed = 20240611u;
+
+enum class Scene
+{
+    defaults,
+    busy,
+    editorOpen
+};
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+void renderBlocks(benchmark::State& state, Scene scene)
+{
+    const int blockSize = (int) state.range(0);
+    std::unique_ptr<ProcessorHarness> harness;
+    {
+        const zeltvesk::test::ScopedProcessorSeed seeded(seed);
+        harness = std::make_unique<ProcessorHarness>(sampleRate, blockSize);
+    }
+    auto& processor = harness->processor;
+    auto& playHead = harness->playHead;
+    if (scene != Scene::defaults)
+        zeltvesk::test::applyBusyScene(processor);
+    processor.editorPresent = scene == Scene::editorOpen;
+    playHead.playing = true;
+
+    // A host hands over a MIDI buffer with room already reserved.
+    juce::MidiBuffer midi;
+    midi.ensureSize(64 * 1024);
+    const double beatsPerBlock = blockSize * playHead.bpm / (sampleRate * 60.0);
+
+    const double cpuStart = threadCpuSeconds();
+    for (auto _ : state)
+    {
+        processor.processBlock(harness->audio, midi);
+        playHead.ppq += beatsPerBlock;
+        if (scene == Scene::editorOpen)
+        {
+            const auto read = processor.eventFifo.read(processor.eventFifo.getNumReady());
+            benchmark::DoNotOptimize(read.blockSize1 + read.blockSize2);
+        }
+        benchmark::DoNotOptimize(midi.getNumEvents());
+    }
+    const double cpu = threadCpuSeconds() - cpuStart;
+    const auto blocks = (double) state.iterations();
+    state.counters["ns_per_block"] = cpu * 1e9 / blocks;
+    state.counters["realtime_x"] = blocks * blockSize / sampleRate / cpu; // audio seconds per CPU second
+}
+
+void BM_BlockDefaults(benchmark::State& state) { renderBlocks(state, Scene::defaults); }
+void BM_BlockBusy(benchmark::State& state) { renderBlocks(state, Scene::busy); }
+void BM_BlockEditorOpen(benchmark::State& state) { renderBlocks(state, Scene::editorOpen); }
+
+void blockSizes(benchmark::internal::Benchmark* b)
+{
+    for (int size : { 32, 64, 256, 512, 2048 })
+        b->Arg(size);
+}
+
+BENCHMARK(BM_BlockDefaults)->Apply(blockSizes);
+BENCHMARK(BM_BlockBusy)->Apply(blockSizes);
+BENCHMARK(BM_BlockEditorOpen)->Apply(blockSizes);
+
+void BM_CreateAndPrepare(benchmark::State& state)
+{
+    // The first processor in a data root installs the factory content; time the usual start.
+    {
+        const CorvaneZeltVeskProcessor installsFactoryContent;
+    }
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<CorvaneZeltVeskProcessor>();
+        processor->setRateAndBufferSizeDetails(sampleRate, 512);
+        processor->prepareToPlay(sampleRate, 512);
+        state.PauseTiming();
+        processor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateAndPrepare)->Unit(benchmark::kMicrosecond);
+
+void BM_StateSaveAndRestore(benchmark::State& state)
+{
+    ProcessorHarness harness(sampleRate, 512);
+    zeltvesk::test::applyBusyScene(harness.processor);
+    juce::MemoryBlock blob;
+    for (auto _ : state)
+    {
+        blob.reset();
+        harness.processor.getStateInformation(blob);
+        harness.processor.setStateInformation(blob.getData(), (int) blob.getSize());
+    }
+    state.counters["state_bytes"] = (double) blob.getSize();
+}
+BENCHMARK(BM_StateSaveAndRestore)->Unit(benchmark::kMicrosecond);
+}
+
+// Runs in a temporary home and data root of its own, so no run touches the user's library.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    std::string root = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-bench-XXXXXX";
+    if (::mkdtemp(root.data()) == nullptr)
+        return 2;
+    const juce::File rootFolder(root);
+    const auto home = rootFolder.getChildFile("home");
+    const auto dataRoot = rootFolder.getChildFile("data-root");
+    home.getChildFile(".local/share").createDirectory();
+    home.getChildFile(".config").createDirectory();
+    dataRoot.createDirectory();
+    ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+    ::setenv("ZELTVESK_DATA_ROOT", dataRoot.getFullPathName().toRawUTF8(), 1);
+
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    rootFolder.deleteRecursively();
+    return 0;
+}

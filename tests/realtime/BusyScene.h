@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/CorvaneZeltVeskProcessor.h"
+#include "engine/ParameterLayout.h"
+
+#include <optional>
+
+namespace zeltvesk::test
+{
+inline void setPlainValue(CorvaneZeltVeskProcessor& processor, const juce::String& id, float plainValue)
+{
+    auto* parameter = processor.parameters.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
+// The heaviest load the controls allow: every voice hits on every fast step, everything
+// is delayed and bent, and linear drumming resolves the three voices against each other.
+inline void applyBusyScene(CorvaneZeltVeskProcessor& processor)
+{
+    using parameter_ids::voiceId;
+    for (int v = 0; v < 3; ++v)
+    {
+        setPlainValue(processor, parameter_ids::densityIds[v], 255.0f);
+        setPlainValue(processor, voiceId(v, "chaos"), 127.0f);
+        setPlainValue(processor, voiceId(v, "engine_probability"), 0.5f);
+        setPlainValue(processor, voiceId(v, "euclidean_steps"), 32.0f);
+        setPlainValue(processor, voiceId(v, "euclidean_pulses"), 32.0f);
+        setPlainValue(processor, voiceId(v, "clock_ratio"), 22.0f); // "x10"
+        setPlainValue(processor, voiceId(v, "humanize"), 127.0f);
+        setPlainValue(processor, voiceId(v, "shift"), 100.0f);
+        setPlainValue(processor, voiceId(v, "vel_randomize"), 50.0f);
+        setPlainValue(processor, parameter_ids::linearPriorityIds[v], (float) v);
+    }
+    for (auto* id : parameter_ids::benderSliderIds)
+        setPlainValue(processor, id, 1.0f);
+    setPlainValue(processor, "linear_grid", 5.0f); // "MIN"
+}
+
+// Seeds the generators of the processors created while it lives.
+struct ScopedProcessorSeed
+{
+    explicit ScopedProcessorSeed(uint32_t seed) { CorvaneZeltVeskProcessor::setSeedForTesting(seed); }
+    ~ScopedProcessorSeed() { CorvaneZeltVeskProcessor::setSeedForTesting(std::nullopt); }
+};
+}
