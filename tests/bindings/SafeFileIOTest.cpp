@@ -43,6 +43,9 @@ TEST_F(SafeFileIOTest, RefusesDoctypeAndOversizedXml)
     EXPECT_EQ(parseXmlText("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaa\">]><r>&a;</r>"), nullptr);
     EXPECT_EQ(parseXmlText("<!doctype r><r/>"), nullptr);
     EXPECT_EQ(parseXmlText("plain text"), nullptr);
+    EXPECT_EQ(parseXmlText("<Root a=\"1\""), nullptr);
+    EXPECT_EQ(parseXmlText("<Root><a/>text"), nullptr);
+    EXPECT_NE(parseXmlText("<Root/>\r\n<!-- trailing comment -->\r\n"), nullptr);
     EXPECT_EQ(parseXmlText("<Root><a></Root>"), nullptr);
     EXPECT_EQ(parseXmlText(""), nullptr);
 

@@ -60,6 +60,11 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
     if (text.containsIgnoreCase("<!DOCTYPE"))
         return nullptr;
 
+    // JUCE's parser takes a document cut off inside a tag without an error; a whole document
+    // always ends with '>'.
+    if (!text.trimEnd().endsWithChar('>'))
+        return nullptr;
+
     // parseXML hands back partial trees; a document with any parse error counts as unreadable.
     juce::XmlDocument document(text);
     auto element = document.getDocumentElement();
