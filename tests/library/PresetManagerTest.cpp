@@ -581,3 +581,36 @@ TEST(PresetManagerParsing, ChoiceAndClockRatioTexts)
         EXPECT_EQ(PresetManager::parseClockRatioValue(text), expected) << "'" << text << "'";
 }
 }
+
+namespace
+{
+TEST(PresetManagerFactory, EveryInstalledFactoryPresetLoads)
+{
+    zeltvesk::test::useFreshDataRoot();
+    DataFolders::getInstance().ensureFolders();
+    EXPECT_TRUE(PresetManager::installFactoryPresets());
+    EXPECT_FALSE(PresetManager::installFactoryPresets());
+
+    CorvaneZeltVeskProcessor processor;
+    PresetManager store(processor, processor.parameters);
+    store.rescanPresets();
+    ASSERT_EQ(store.entries.size(), 199u);
+
+    std::map<juce::String, int> perCategory;
+    for (const auto& entry : store.entries)
+    {
+        EXPECT_TRUE(entry.isFactory);
+        ++perCategory[entry.category];
+        EXPECT_TRUE(store.loadPresetFile(juce::File(entry.path))) << entry.path;
+    }
+    const std::map<juce::String, int> expected { { "", 1 }, { "[Factory] Complex", 81 }, { "[Factory] Euclidean", 77 },
+                                                 { "[Factory] Simple", 17 }, { "[Factory] Tutorial Presets", 23 } };
+    EXPECT_EQ(perCategory, expected);
+
+    store.clearCurrentPreset();
+    ASSERT_TRUE(store.loadNextPreset());
+    EXPECT_EQ(store.currentName, "[Factory] Init");
+    EXPECT_TRUE(store.loadPresetByName("[Factory] Init", {}));
+    EXPECT_FALSE(store.loadPresetByName("[factory] init", {}));
+}
+}
