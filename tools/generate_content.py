@@ -941,8 +941,8 @@ MAPPINGS = [
      "Strike Pro SE default note map on channel 10: kick C1 (36), snare head D1 (38), hi-hat "
      "closed F#1 (42)."),
     (H + "__Korg", "Electribe ER-1", (36, 38, 42), ("PERC1", "PERC2", "CL HH"),
-     "Electribe ER-1 on channel 10: Perc 1 C1 (36), Perc 2 D1 (38), Closed Hi-Hat F#1 (42). "
-     "Saved in an older file format."),
+     "Electribe ER-1: Perc 1, Perc 2 and the closed hi-hat. " + GM_NOTE + " Set the parts' "
+     "notes on the ER-1 to match. Saved in an older file format."),
     (H + "__Korg", "Volca Beats", (36, 38, 42), ("KICK", "SNARE", "CL HH"),
      "Volca Beats on its default channel 10: Kick C1 (36), Snare D1 (38), Closed Hi-Hat "
      "F#1 (42). Saved in an older file format."),
