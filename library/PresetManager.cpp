@@ -61,7 +61,7 @@ juce::String twoDecimals(double value)
     return buffer;
 }
 
-float readFraction(const juce::XmlElement& root, const char* name, float fallback)
+float readNumberAttribute(const juce::XmlElement& root, const char* name, float fallback)
 {
     double value = 0.0;
     if (root.hasAttribute(name) && fs::parseStrictDouble(root.getStringAttribute(name), value))
@@ -265,11 +265,11 @@ bool PresetManager::loadPresetFile(const juce::File& file)
     hasTutorialBox = root->hasAttribute("tutorialX");
     if (hasTutorialBox)
     {
-        tutorialX = readFraction(*root, "tutorialX", 0.5f);
-        tutorialY = readFraction(*root, "tutorialY", 0.2f);
-        tutorialW = readFraction(*root, "tutorialW", 0.3f);
-        tutorialH = readFraction(*root, "tutorialH", 0.4f);
-        tutorialTipY = readFraction(*root, "tutorialTipY", 0.3f);
+        tutorialX = readNumberAttribute(*root, "tutorialX", 0.5f);
+        tutorialY = readNumberAttribute(*root, "tutorialY", 0.2f);
+        tutorialW = readNumberAttribute(*root, "tutorialW", 0.3f);
+        tutorialH = readNumberAttribute(*root, "tutorialH", 0.4f);
+        tutorialTipY = readNumberAttribute(*root, "tutorialTipY", 0.3f);
         tutorialTipSide = root->getStringAttribute("tutorialTipSide", "left");
     }
 
