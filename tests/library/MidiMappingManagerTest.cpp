@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <regex>
 #include <tuple>
@@ -415,5 +416,32 @@ TEST_F(MidiMappingManagerTest, CurrentFileFollowsRenames)
     EXPECT_EQ(manager->currentName, "Renamed");
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(manager->modified.load());
+}
+}
+
+namespace
+{
+TEST(MidiMappingManagerFactory, EveryInstalledFactoryMappingApplies)
+{
+    zeltvesk::test::useFreshDataRoot();
+    DataFolders::getInstance().ensureFolders();
+    MidiMappingManager::installFactoryMappings();
+
+    CorvaneZeltVeskProcessor processor;
+    MidiMappingManager manager(processor.parameters, { "BD", "SN", "HH" });
+    manager.rescanMappings();
+    ASSERT_EQ(manager.entries.size(), 114u);
+
+    std::map<juce::String, int> perCategory;
+    for (const auto& entry : manager.entries)
+    {
+        ++perCategory[entry.category];
+        EXPECT_TRUE(manager.loadMappingFile(juce::File(entry.path))) << entry.path;
+        EXPECT_EQ(manager.currentName, entry.name);
+    }
+    EXPECT_EQ(perCategory["[Factory] Hardware/Roland"], 12);
+    EXPECT_EQ(perCategory["[Factory] Software/Ableton Live"], 37);
+    EXPECT_EQ(perCategory["[Factory] General MIDI"], 2);
+    EXPECT_EQ(perCategory.count(""), 0u);
 }
 }
