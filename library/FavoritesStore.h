@@ -33,8 +33,6 @@ public:
     // Carries keys along a rename: "old/..." becomes "new/..." and "old" becomes "new".
     void renameEntry(const juce::String& oldName, const juce::String& newName);
 
-    const juce::File& getFile() const noexcept { return file; }
-
     // Ordered by code point, case-sensitive.
     std::set<juce::String> keys;
 
