@@ -4,6 +4,7 @@
 #include "engine/ClockRatio.h"
 #include "engine/HitEvaluation.h"
 #include "engine/ParameterLayout.h"
+#include "library/DataFolders.h"
 
 #include <random>
 
@@ -95,6 +96,18 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
 
     euclidean = std::make_unique<EuclideanSequencer>();
 
+    presetManager = std::make_unique<PresetManager>(*this, parameters);
+    DataFolders::getInstance().ensureFolders();
+    PresetManager::installFactoryPresets();
+    presetManager->rescanPresets();
+
+    midiMappingManager = std::make_unique<MidiMappingManager>(parameters, juce::StringArray { "BD", "SN", "HH" });
+    DataFolders::getInstance().ensureFolders();
+    MidiMappingManager::installFactoryMappings();
+    midiMappingManager->rescanMappings();
+    midiMappingManager->getChannel = [this] { return voices[0].channelIndex.load() + 1; };
+    midiMappingManager->setChannel = [this](int channel) { setMidiOutputChannel(channel); };
+
     const int defaultNotes[3] { 36, 38, 42 };
     for (int v = 0; v < 3; ++v)
     {
@@ -103,6 +116,36 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     }
 
     registerParameterListeners();
+
+    if (isStandalone())
+    {
+        openSettings();
+        if (auto* settings = processorSettings.getUserSettings())
+        {
+            beatMonitorValue.store(settings->getBoolValue("beat_monitor", true) ? 1.0f : 0.0f);
+            xyMapAnimation.store(settings->getBoolValue("xy_map_animation", true));
+            themeName = settings->getValue("theme_name", "Dark");
+        }
+    }
+
+    ColorScheme::createThemeFolders();
+    ColorScheme::installFactoryThemes();
+    ColorScheme::scanThemes(themeList);
+    ColorScheme::loadTheme(themeList, themeName, colourScheme);
+
+    if (isStandalone() && presetManager != nullptr)
+    {
+        if (auto* settings = processorSettings.getUserSettings())
+        {
+            const auto name = settings->getValue("last_preset_name");
+            const auto category = settings->getValue("last_preset_category");
+            if (name.isNotEmpty())
+                presetManager->loadPresetByName(name, category);
+            else
+                presetManager->loadPresetByName("[Factory] Init", {});
+        }
+    }
+
     cacheParameterIds();
     cacheParameterPointers();
     hitList.reserve(768);
@@ -115,6 +158,20 @@ CorvaneZeltVeskProcessor::~CorvaneZeltVeskProcessor()
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
             parameters.removeParameterListener(ranged->getParameterID(), this);
+    noteChangeNotifier.cancelPendingUpdate();
+    processorSettings.closeFiles();
+}
+
+void CorvaneZeltVeskProcessor::openSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "CorvaneZeltVesk";
+    options.folderName = "~/.config/CorvaneZeltVesk";
+    options.filenameSuffix = ".settings";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    options.commonToAllUsers = false;
+    processorSettings.setStorageParameters(options);
 }
 
 void CorvaneZeltVeskProcessor::registerParameterListeners()
@@ -180,8 +237,23 @@ void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId,
 {
     parametersChanged.exchange(true);
 
+    if (midiMappingManager != nullptr && noteParameterIds.contains(parameterId)
+        && ! midiMappingManager->loading.load() && ! midiMappingManager->modified.load())
+        noteChangeNotifier.triggerAsyncUpdate();
+
     if (parameterId == "linear_grid" || parameterId.startsWith("linear_priority"))
         linearPrioritiesChanged.store(true);
+}
+
+void CorvaneZeltVeskProcessor::NoteChangeNotifier::handleAsyncUpdate()
+{
+    auto* manager = processor.midiMappingManager.get();
+    if (manager == nullptr)
+        return;
+    if (! manager->loading.load())
+        manager->modified.store(true);
+    if (manager->onMappingChanged)
+        manager->onMappingChanged();
 }
 
 void CorvaneZeltVeskProcessor::updateEngines()
@@ -474,7 +546,7 @@ void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::Audi
 
     const float shiftValue = p.shift != nullptr ? p.shift->get() : 63.0f;
     const float humanizeValue = p.humanize != nullptr ? p.humanize->get() : 0.0f;
-    const bool delayed = std::abs(shiftValue - 63.0f) >= 0.05f || humanizeValue >= 0.05f;
+    const bool delayed = TimingDelayLine::isDelayed(shiftValue, humanizeValue);
 
     for (const auto meta : blendedBuffer)
     {
@@ -727,7 +799,19 @@ void CorvaneZeltVeskProcessor::setMidiOutputChannel(int channel)
         v.channelIndex.store(index);
 }
 
-void CorvaneZeltVeskProcessor::saveLastPresetToSettings() {}
+void CorvaneZeltVeskProcessor::saveLastPresetToSettings()
+{
+    if (! isStandalone() || presetManager == nullptr)
+        return;
+    if (processorSettings.getUserSettings() == nullptr)
+        openSettings();
+    if (auto* settings = processorSettings.getUserSettings())
+    {
+        settings->setValue("last_preset_name", presetManager->currentName);
+        settings->setValue("last_preset_category", presetManager->currentCategory);
+        settings->saveIfNeeded();
+    }
+}
 
 bool CorvaneZeltVeskProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {

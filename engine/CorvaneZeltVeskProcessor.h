@@ -15,6 +15,10 @@
 #include "engine/UnitRandom.h"
 #include "engine/VoiceClock.h"
 #include "engine/VoiceState.h"
+#include "library/ColorScheme.h"
+#include "library/MidiMappingManager.h"
+#include "library/PresetManager.h"
+#include "library/ThemeEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -99,6 +103,10 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
 
+    std::unique_ptr<PresetManager> presetManager;
+    std::unique_ptr<MidiMappingManager> midiMappingManager;
+    std::vector<ThemeEntry> themeList;
+
     std::array<VoiceState, 3> voices;
     std::array<VoiceClock, 3> voiceClocks;
     std::array<std::unique_ptr<TimingDelayLine>, 3> delayLines;
@@ -116,6 +124,7 @@ public:
     juce::String themeName { "Dark" };
     std::function<void(const juce::String&)> onThemeChanged;
     std::function<void()> onSettingsRefresh;
+    ColorScheme colourScheme { ColorScheme::getDarkScheme() };
     std::atomic<int32_t> editorWidth { 0 };
     std::atomic<int32_t> editorHeight { 0 };
 
@@ -124,6 +133,9 @@ public:
     std::atomic<float> beatMonitorValue { 1.0f };
 
     std::atomic<bool> allNotesOffRequested { false };
+
+    // Standalone only: display switches, theme and last preset between runs.
+    juce::ApplicationProperties processorSettings;
 
     // Seeds every generator of a new processor from one value; for reproducible tests.
     static void setSeedForTesting(std::optional<uint32_t> seed);
@@ -147,6 +159,16 @@ private:
         std::atomic<float>* velValue = nullptr;
     };
 
+    // Marks the kit mapping modified on the message thread after a note parameter changed; an
+    // updater rather than one posted message per change, since hosts automate on the audio thread.
+    struct NoteChangeNotifier : juce::AsyncUpdater
+    {
+        explicit NoteChangeNotifier(CorvaneZeltVeskProcessor& p) : processor(p) {}
+        ~NoteChangeNotifier() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        CorvaneZeltVeskProcessor& processor;
+    };
+
     // Posts linear-drumming results into the editor's queue.
     struct LinearEventSink : LinearDrummingState::EventSink
     {
@@ -155,6 +177,7 @@ private:
         CorvaneZeltVeskProcessor& processor;
     };
 
+    void openSettings();
     void registerParameterListeners();
     void cacheParameterIds();
     void cacheParameterPointers();
@@ -207,6 +230,7 @@ private:
     std::optional<uint32_t> seedSequence;
     UnitRandom random;
     LinearEventSink linearEventSink { *this };
+    NoteChangeNotifier noteChangeNotifier { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneZeltVeskProcessor)
 };
