@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+// JUCE's standalone window with the processor, minus any MIDI output of the wrapper's own: the
+// processor sends its MIDI itself (virtual port or chosen device), so a second output from the
+// wrapper would play every note twice. Its settings dialog offers audio devices only.
+class StandaloneWindow : public juce::StandaloneFilterWindow
+{
+public:
+    StandaloneWindow(const juce::String& title, juce::PropertySet* settings);
+
+    void showAudioSettingsDialog();
+
+private:
+    void buttonClicked(juce::Button*) override;
+    void handleOptionsMenuResult(int result);
+
+    JUCE_DECLARE_NON_COPYABLE(StandaloneWindow)
+};
