@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   juce-modules-source juce-tools
-  libasound2-dev libjack-jackd2-dev libjack-jackd2-0 jackd2
+  libasound2-dev libjack-jackd2-dev libjack-jackd2-0 jackd2 alsa-utils
   libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev libglu1-mesa-dev mesa-common-dev
