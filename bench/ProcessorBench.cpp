@@ -51,6 +51,7 @@ void renderBlocks(benchmark::State& state, Scene scene)
     midi.ensureSize(64 * 1024);
     const double beatsPerBlock = blockSize * playHead.bpm / (sampleRate * 60.0);
 
+    long events = 0;
     const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
     {
@@ -61,12 +62,13 @@ void renderBlocks(benchmark::State& state, Scene scene)
             const auto read = processor.eventFifo.read(processor.eventFifo.getNumReady());
             benchmark::DoNotOptimize(read.blockSize1 + read.blockSize2);
         }
-        benchmark::DoNotOptimize(midi.getNumEvents());
+        events += midi.getNumEvents();
     }
     const double cpu = threadCpuSeconds() - cpuStart;
     const auto blocks = (double) state.iterations();
     state.counters["ns_per_block"] = cpu * 1e9 / blocks;
     state.counters["realtime_x"] = blocks * blockSize / sampleRate / cpu; // audio seconds per CPU second
+    state.counters["midi_per_second"] = events / (blocks * blockSize / sampleRate);
 }
 
 void BM_BlockDefaults(benchmark::State& state) { renderBlocks(state, Scene::defaults); }
