@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/ClockRatio.h"
 #include "engine/HitEvaluation.h"
+#include "engine/HostState.h"
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 
@@ -88,10 +89,13 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     internalClock = std::make_unique<InternalClock>();
     transport.clock = internalClock.get();
 
+    midiOutput = std::make_unique<StandaloneMidiOutput>(isStandalone(), allNotesOffRequested, onMidiOutputChanged);
     if (isStandalone())
     {
         internalClockSync.store(0.0f);
         transport.useInternalClock = true;
+        outputDeviceWatcher = std::make_unique<OutputDeviceWatcher>(*this);
+        outputDeviceWatcher->startTimer(1000);
     }
 
     euclidean = std::make_unique<EuclideanSequencer>();
@@ -158,8 +162,44 @@ CorvaneZeltVeskProcessor::~CorvaneZeltVeskProcessor()
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
             parameters.removeParameterListener(ranged->getParameterID(), this);
+    aliveFlag->store(false);
+    updateCheck.reset();
+    outputDeviceWatcher.reset();
+    midiOutput.reset();
     noteChangeNotifier.cancelPendingUpdate();
     processorSettings.closeFiles();
+}
+
+void CorvaneZeltVeskProcessor::OutputDeviceWatcher::timerCallback()
+{
+    processor->midiOutput->watcherTimerCallback();
+}
+
+juce::String CorvaneZeltVeskProcessor::getMidiOutputDisplayName() const { return midiOutput->getMidiOutputDisplayName(); }
+
+juce::MidiDeviceInfo CorvaneZeltVeskProcessor::findMidiOutputDevice(const juce::MidiDeviceInfo& wanted)
+{
+    return StandaloneMidiOutput::findMidiOutputDevice(wanted);
+}
+
+void CorvaneZeltVeskProcessor::setMidiOutputDevice(const juce::MidiDeviceInfo& info) { midiOutput->setMidiOutputDevice(info); }
+
+void CorvaneZeltVeskProcessor::releaseRetiredMidiOutput() { midiOutput->releaseRetiredMidiOutput(); }
+
+int CorvaneZeltVeskProcessor::getMidiOutputMode() const noexcept { return midiOutput->getOutputMode(); }
+
+juce::String CorvaneZeltVeskProcessor::getMidiOutputDeviceName() const { return midiOutput->getDeviceName(); }
+
+juce::String CorvaneZeltVeskProcessor::getMidiOutputDeviceIdentifier() const { return midiOutput->getDeviceIdentifier(); }
+
+bool CorvaneZeltVeskProcessor::isMidiOutputDeviceUnavailable() const noexcept { return midiOutput->isDeviceUnavailable(); }
+
+core::bindings::update::UpdateCheck* CorvaneZeltVeskProcessor::getUpdateCheck()
+{
+    using core::bindings::update::UpdateCheck;
+    if (updateCheck == nullptr)
+        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig((juce::int32) wrapperType, "1.0"));
+    return updateCheck.get();
 }
 
 void CorvaneZeltVeskProcessor::openSettings()
@@ -413,6 +453,7 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
         allNotesOff(midi);
 
     scheduler.process(n, noteSink);
+    midiOutput->sendBlock(midi, currentSampleRate);
 }
 
 void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::AudioBuffer<float>& buffer,
@@ -823,6 +864,9 @@ juce::AudioProcessorEditor* CorvaneZeltVeskProcessor::createEditor()
     return new CorvaneZeltVeskEditor(*this);
 }
 
-void CorvaneZeltVeskProcessor::getStateInformation(juce::MemoryBlock&) {}
+void CorvaneZeltVeskProcessor::getStateInformation(juce::MemoryBlock& destData) { HostState::save(*this, destData); }
 
-void CorvaneZeltVeskProcessor::setStateInformation(const void*, int) {}
+void CorvaneZeltVeskProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    HostState::restore(*this, data, sizeInBytes);
+}

@@ -7,7 +7,9 @@
 #include "engine/EuclideanSequencer.h"
 #include "engine/HitCandidate.h"
 #include "engine/InternalClock.h"
+#include "core/bindings/update/UpdateCheck.h"
 #include "engine/LinearDrummingState.h"
+#include "engine/StandaloneMidiOutput.h"
 #include "engine/TimingDelayLine.h"
 #include "engine/TopographicHit.h"
 #include "engine/TransportState.h"
@@ -91,6 +93,18 @@ public:
     void setMidiOutputChannel(int channel);
     void saveLastPresetToSettings();
 
+    // The standalone program's MIDI output (the plug-in's MIDI goes to the host).
+    juce::String getMidiOutputDisplayName() const;
+    static juce::MidiDeviceInfo findMidiOutputDevice(const juce::MidiDeviceInfo& wanted);
+    void setMidiOutputDevice(const juce::MidiDeviceInfo& info);
+    void releaseRetiredMidiOutput();
+    int getMidiOutputMode() const noexcept;
+    juce::String getMidiOutputDeviceName() const;
+    juce::String getMidiOutputDeviceIdentifier() const;
+    bool isMidiOutputDeviceUnavailable() const noexcept;
+
+    core::bindings::update::UpdateCheck* getUpdateCheck();
+
     juce::MidiBuffer* getCurrentBlockMidi() const noexcept { return currentBlockMidi; }
 
     // Shared with the editor and the overlays.
@@ -134,6 +148,9 @@ public:
 
     std::atomic<bool> allNotesOffRequested { false };
 
+    // Lets messages posted by a state restore see whether this processor still exists.
+    std::shared_ptr<std::atomic<bool>> getAliveFlag() const { return aliveFlag; }
+
     // Standalone only: display switches, theme and last preset between runs.
     juce::ApplicationProperties processorSettings;
 
@@ -157,6 +174,17 @@ private:
         std::atomic<float>* probabilityPre = nullptr;
         std::atomic<float>* probabilityPost = nullptr;
         std::atomic<float>* velValue = nullptr;
+    };
+
+    // Follows output devices appearing and disappearing (standalone only).
+    class OutputDeviceWatcher : public juce::Timer
+    {
+    public:
+        explicit OutputDeviceWatcher(CorvaneZeltVeskProcessor& p) : processor(&p) {}
+        void timerCallback() override;
+
+    private:
+        CorvaneZeltVeskProcessor* processor;
     };
 
     // Marks the kit mapping modified on the message thread after a note parameter changed; an
@@ -220,6 +248,9 @@ private:
     juce::MidiBuffer* currentBlockMidi = nullptr;
     int64_t sampleClock = 0;
 
+    std::unique_ptr<StandaloneMidiOutput> midiOutput;
+    std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;
+
     std::vector<AuditionRequest> auditionQueue;
     juce::SpinLock auditionLock;
     std::vector<AuditionRequest> auditionWork;
@@ -231,6 +262,8 @@ private:
     UnitRandom random;
     LinearEventSink linearEventSink { *this };
     NoteChangeNotifier noteChangeNotifier { *this };
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>>(true);
+    std::unique_ptr<core::bindings::update::UpdateCheck> updateCheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneZeltVeskProcessor)
 };

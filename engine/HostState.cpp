@@ -1,0 +1,248 @@
+#include "engine/HostState.h"
+
+#include "core/bindings/filesystem/LibraryPath.h"
+#include "core/bindings/filesystem/StrictNumbers.h"
+#include "engine/CorvaneZeltVeskProcessor.h"
+#include "library/DataFolders.h"
+
+namespace
+{
+const juce::Identifier versionId { "version" };
+const juce::Identifier minCompatibleVersionId { "minCompatibleVersion" };
+const juce::Identifier syncId { "internal_clock_sync" };
+const juce::Identifier bpmId { "internal_clock_bpm" };
+const juce::Identifier channelId { "midi_output_channel" };
+const juce::Identifier deviceNameId { "midi_output_device_name" };
+const juce::Identifier deviceIdId { "midi_output_device_id" };
+const juce::Identifier animationId { "xy_map_animation" };
+const juce::Identifier beatMonitorId { "beat_monitor_state" };
+const juce::Identifier themeId { "theme_name" };
+const juce::Identifier chaosId { "chaos_type" };
+const juce::Identifier widthId { "editor_width" };
+const juce::Identifier heightId { "editor_height" };
+const juce::Identifier presetNameId { "preset_name" };
+const juce::Identifier presetCategoryId { "preset_category" };
+const juce::Identifier presetModifiedId { "preset_modified" };
+const juce::Identifier mappingNameId { "midi_mapping_name" };
+const juce::Identifier mappingModifiedId { "midi_mapping_modified" };
+
+// Strictly numeric property values only: "nan", "inf" and text count as absent.
+bool readNumber(const juce::ValueTree& tree, const juce::Identifier& id, double& value)
+{
+    if (! tree.hasProperty(id))
+        return false;
+    return core::bindings::filesystem::parseStrictDouble(tree[id].toString(), value);
+}
+
+bool readBool(const juce::ValueTree& tree, const juce::Identifier& id)
+{
+    const auto text = tree[id].toString().trim();
+    double number = 0.0;
+    if (core::bindings::filesystem::parseStrictDouble(text, number))
+        return number != 0.0;
+    return text.equalsIgnoreCase("true");
+}
+
+// Parameters the state does not hold, or holds with a value that is not a finite number, keep
+// their current values (the tree would otherwise give them NaN or their defaults).
+void keepCurrentValuesWhereUnreadable(juce::ValueTree& tree, juce::AudioProcessor& processor)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild(i);
+        double value = 0.0;
+        if (child.hasProperty("id") && ! core::bindings::filesystem::parseStrictDouble(child["value"].toString(), value))
+            tree.removeChild(i, nullptr);
+    }
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
+            if (! tree.getChildWithProperty("id", ranged->getParameterID()).isValid())
+                tree.appendChild(juce::ValueTree("PARAM", { { "id", ranged->getParameterID() },
+                                                            { "value", ranged->convertFrom0to1(ranged->getValue()) } }),
+                                 nullptr);
+}
+}
+
+juce::String makeKitNameKey(int voice)
+{
+    static const char* const ids[3] { "bd", "sn", "hh" };
+    return juce::String("kit1_") + ids[juce::jlimit(0, 2, voice)] + "_name";
+}
+
+juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
+{
+    auto state = p.parameters.copyState();
+
+    state.setProperty(versionId, "1.0", nullptr);
+    state.setProperty(minCompatibleVersionId, "0.3.0", nullptr);
+    state.setProperty(syncId, (double) p.internalClockSync.load(), nullptr);
+    state.setProperty(bpmId, (double) p.internalTempo.load(), nullptr);
+    state.setProperty(channelId, p.voices[0].channelIndex.load() + 1, nullptr);
+    const bool deviceChosen = p.getMidiOutputMode() >= 1;
+    state.setProperty(deviceNameId, deviceChosen ? p.getMidiOutputDeviceName() : juce::String(), nullptr);
+    state.setProperty(deviceIdId, deviceChosen ? p.getMidiOutputDeviceIdentifier() : juce::String(), nullptr);
+    state.setProperty(animationId, p.xyMapAnimation.load(), nullptr);
+    state.setProperty(beatMonitorId, p.beatMonitorValue.load() >= 0.5f, nullptr);
+    state.setProperty(themeId, p.themeName, nullptr);
+    state.setProperty(chaosId, p.chaosType.load() == 1 ? "HARDWARE" : "ZELT", nullptr);
+    state.setProperty(widthId, (int) p.editorWidth.load(), nullptr);
+    state.setProperty(heightId, (int) p.editorHeight.load(), nullptr);
+
+    if (auto* presets = p.presetManager.get())
+    {
+        state.setProperty(presetNameId, presets->currentName, nullptr);
+        state.setProperty(presetCategoryId, presets->currentCategory, nullptr);
+        state.setProperty(presetModifiedId, presets->modified.load(), nullptr);
+    }
+    if (auto* mappings = p.midiMappingManager.get())
+    {
+        state.setProperty(mappingNameId, mappings->currentName, nullptr);
+        state.setProperty(mappingModifiedId, mappings->modified.load(), nullptr);
+        for (int v = 0; v < 3; ++v)
+            state.setProperty(makeKitNameKey(v), mappings->getInstrumentName(v), nullptr);
+    }
+    return state;
+}
+
+void HostState::save(CorvaneZeltVeskProcessor& p, juce::MemoryBlock& out)
+{
+    if (auto xml = createState(p).createXml())
+        juce::AudioProcessor::copyXmlToBinary(*xml, out);
+}
+
+void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeInBytes)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(p.parameters.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml(*xml);
+    if (! tree.isValid())
+        return;
+
+    double number = 0.0;
+    if (readNumber(tree, syncId, number))
+        p.internalClockSync.store((float) number);
+    if (readNumber(tree, bpmId, number))
+        p.internalTempo.store((float) juce::jlimit(40.0, 240.0, number));
+    if (p.isStandalone())
+    {
+        p.internalClockSync.store(0.0f);
+        p.transport.useInternalClock = true;
+    }
+    else
+        p.transport.useInternalClock = p.internalClockSync.load() <= 0.5f;
+    if (p.internalClock != nullptr)
+        p.internalClock->setBpm(p.internalTempo.load());
+
+    if (readNumber(tree, channelId, number))
+        p.setMidiOutputChannel((int) juce::jlimit(-1.0e6, 1.0e6, number));
+
+    if (p.isStandalone() && tree.hasProperty(deviceNameId))
+        p.setMidiOutputDevice(juce::MidiDeviceInfo(tree[deviceNameId].toString(), tree[deviceIdId].toString()));
+
+    if (tree.hasProperty(animationId))
+        p.xyMapAnimation.store(readBool(tree, animationId));
+
+    if (tree.hasProperty(beatMonitorId))
+        p.beatMonitorValue.store(readBool(tree, beatMonitorId) ? 1.0f : 0.0f);
+    else
+    {
+        const auto legacy = tree.getChildWithProperty("id", "beat_monitor");
+        double value = 0.0;
+        if (legacy.isValid() && core::bindings::filesystem::parseStrictDouble(legacy["value"].toString(), value))
+            p.beatMonitorValue.store(value >= 0.5 ? 1.0f : 0.0f);
+    }
+
+    if (tree.hasProperty(themeId))
+        p.themeName = tree[themeId].toString();
+
+    p.chaosType.store(tree[chaosId].toString() == "HARDWARE" ? 1 : 0);
+    p.parametersChanged.store(true);
+
+    ColorScheme::loadTheme(p.themeList, p.themeName, p.colourScheme);
+    if (p.onThemeChanged)
+        p.onThemeChanged(p.themeName);
+
+    if (readNumber(tree, widthId, number))
+        p.editorWidth.store((int32_t) juce::jlimit(0.0, 100000.0, number));
+    if (readNumber(tree, heightId, number))
+        p.editorHeight.store((int32_t) juce::jlimit(0.0, 100000.0, number));
+
+    keepCurrentValuesWhereUnreadable(tree, p);
+    p.parameters.replaceState(tree);
+    p.allNotesOffRequested.store(true);
+
+    const auto& folders = DataFolders::getInstance();
+
+    if (auto* presets = p.presetManager.get(); presets != nullptr && tree.hasProperty(presetNameId))
+    {
+        const bool modified = readBool(tree, presetModifiedId);
+        const auto category = tree[presetCategoryId].toString();
+        const auto name = tree[presetNameId].toString();
+        if (name.isEmpty())
+            presets->clearCurrentPreset();
+        else
+        {
+            auto file = PresetManager::getPresetFile(category, name, folders.getUserPresetsFolder());
+            if (file == juce::File() || ! file.existsAsFile())
+            {
+                const auto factory = PresetManager::getPresetFile(category, name, folders.getFactoryPresetsFolder());
+                if (factory.existsAsFile())
+                    file = factory;
+            }
+            // A name that cannot lie inside the library names nothing.
+            if (file != juce::File())
+                presets->setCurrentPresetFile(file);
+        }
+        presets->modified.store(modified);
+        presets->loading.store(true);
+        if (auto callback = presets->onPresetChanged)
+            juce::MessageManager::callAsync(callback);
+    }
+
+    if (auto* mappings = p.midiMappingManager.get(); mappings != nullptr && tree.hasProperty(mappingNameId))
+    {
+        const bool modified = readBool(tree, mappingModifiedId);
+        const auto name = tree[mappingNameId].toString();
+        if (name.isEmpty())
+            mappings->clearCurrentMapping();
+        else
+        {
+            auto file = core::bindings::filesystem::isPlainName(name)
+                            ? core::bindings::filesystem::resolveLibraryPath(folders.getUserMappingsFolder(), name + ".xml")
+                            : juce::File();
+            for (const auto& entry : mappings->entries)
+                if (entry.name == name)
+                {
+                    file = juce::File(entry.path);
+                    break;
+                }
+            if (file != juce::File())
+                mappings->setCurrentMappingFile(file);
+        }
+        mappings->modified.store(modified);
+        mappings->loading.store(true);
+        if (auto callback = mappings->onMappingChanged)
+            juce::MessageManager::callAsync(callback);
+    }
+
+    if (auto* mappings = p.midiMappingManager.get())
+        for (int v = 0; v < 3; ++v)
+            if (tree.hasProperty(makeKitNameKey(v)))
+                mappings->setInstrumentName(v, tree[makeKitNameKey(v)].toString());
+
+    if (auto refresh = p.onSettingsRefresh)
+        juce::MessageManager::callAsync(refresh);
+
+    juce::MessageManager::callAsync([presets = p.presetManager.get(), mappings = p.midiMappingManager.get(),
+                                     alive = p.getAliveFlag()] {
+        if (! alive->load())
+            return;
+        if (presets != nullptr)
+            presets->loading.store(false);
+        if (mappings != nullptr)
+            mappings->loading.store(false);
+    });
+}
