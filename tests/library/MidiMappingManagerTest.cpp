@@ -224,6 +224,27 @@ TEST_F(MidiMappingManagerTest, ApplyingSetsNotesUnderTheLoadingFlagAndNotifiesOn
     manager->removeInstrumentNameListener(&first);
 }
 
+TEST_F(MidiMappingManagerTest, NoteChangesMarkTheProcessorsMappingModifiedExceptWhileLoading)
+{
+    auto& own = *processor->midiMappingManager;
+    int changes = 0;
+    own.onMappingChanged = [&] { ++changes; };
+    own.modified.store(true);
+
+    const auto xml = juce::parseXML(mappingText("KitMapping presetVersion=\"3.0\"", element("kit1_bd_note", "G1")));
+    ASSERT_TRUE(own.applyMappingXml(xml.get()));
+    zeltvesk::test::pumpMessages(50);
+    EXPECT_EQ(note("bd_note"), 43);
+    EXPECT_FALSE(own.modified.load());
+    EXPECT_EQ(changes, 0);
+
+    setNote("sn_note", 50);
+    zeltvesk::test::pumpMessages(50);
+    EXPECT_TRUE(own.modified.load());
+    EXPECT_EQ(changes, 1);
+    own.onMappingChanged = nullptr;
+}
+
 TEST_F(MidiMappingManagerTest, InstrumentNames)
 {
     CountingListener listener;
