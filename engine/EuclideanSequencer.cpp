@@ -1,5 +1,7 @@
 #include "engine/EuclideanSequencer.h"
 
+#include "engine/StepBoundaries.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,16 +60,14 @@ int EuclideanSequencer::generate(uint8_t voice, int32_t* offsets, int numSamples
     }
 
     int count = 0;
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const double position = std::max(j * beatsPerSample + startPosition, 0.0);
-        const auto index = static_cast<int>(static_cast<int64_t>(std::floor(position * 4.0)) % record.steps);
+    forEachSixteenthChange(startPosition, beatsPerSample, numSamples, [&](int j, int64_t sixteenth) {
+        const auto index = static_cast<int>(sixteenth % record.steps);
         if (index == record.lastStep)
-            continue;
+            return;
         if (record.flags[(size_t) index] == 1 && count < maxHits)
             offsets[count++] = j;
         record.lastStep = static_cast<uint8_t>(index);
-    }
+    });
     return count;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/TopographicEngine.h"
 
+#include "engine/StepBoundaries.h"
+
 #include "engine/ChaosType.h"
 #include "engine/DrumMap.h"
 
@@ -104,12 +106,10 @@ int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSa
     }
 
     int written = 0;
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto sixteenth = (int64_t) std::floor((positionBeats + j * beatsPerSample) * 4.0);
+    forEachSixteenthChange(positionBeats, beatsPerSample, numSamples, [&](int j, int64_t sixteenth) {
         const auto step = (uint8_t) (sixteenth % drumMapSteps);
         if (step == set.lastStep)
-            continue;
+            return;
         set.lastStep = step;
 
         bool hits[3] {};
@@ -117,7 +117,7 @@ int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSa
         for (int k = 0; k < 3; ++k)
             if (hits[k] && written < maxHits)
                 out[written++] = { j, (uint8_t) k };
-    }
+    });
     return written;
 }
 
