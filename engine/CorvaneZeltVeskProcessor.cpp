@@ -729,6 +729,19 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 
 void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel)
 {
+    // All voices share one channel: a key another voice still holds is ended first, or its
+    // note-off would later cut this note short.
+    for (int other = 0; other < 3; ++other)
+    {
+        if (other == voice)
+            continue;
+        NoteScheduler::Filter sameKey;
+        sameKey.group = 0;
+        sameKey.voice = other;
+        sameKey.note = note;
+        scheduler.removeMatching(sameKey, sampleOffset, noteSink);
+    }
+
     NoteRequest r;
     r.group = 0;
     r.voice = voice;
