@@ -623,14 +623,7 @@ void CorvaneZeltVeskProcessor::pushHitCandidate(int v, int sampleOffset, int not
     const auto result = passesProbability(gates, random);
 
     if (editorPresent.load())
-    {
-        UiEvent e;
-        e.kind = UiEvent::preProbability;
-        e.voice = v;
-        e.bpm = transport.bpm;
-        e.result = result != 1;
-        pushUiEvent(e);
-    }
+        postGateResult(UiEvent::preProbability, v, result != 1);
 
     if (result == 0 && hitList.size() < hitList.capacity())
         hitList.push_back({ v, sampleOffset, note, velocity, 0 });
@@ -678,26 +671,12 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
                                           hit.sampleOffset, random);
 
         if (editor)
-        {
-            UiEvent e;
-            e.kind = UiEvent::postProbability;
-            e.voice = hit.voice;
-            e.bpm = transport.bpm;
-            e.result = decision.code != HitDecision::droppedByProbability;
-            pushUiEvent(e);
-        }
+            postGateResult(UiEvent::postProbability, hit.voice, decision.code != HitDecision::droppedByProbability);
         if (decision.code == HitDecision::droppedByProbability)
             continue;
 
         if (editor)
-        {
-            UiEvent e;
-            e.kind = UiEvent::velocityResult;
-            e.voice = hit.voice;
-            e.bpm = transport.bpm;
-            e.result = decision.code != HitDecision::zeroVelocity;
-            pushUiEvent(e);
-        }
+            postGateResult(UiEvent::velocityResult, hit.voice, decision.code != HitDecision::zeroVelocity);
         if (decision.code == HitDecision::play)
             decidedVelocity[i] = decision.velocity;
     }
@@ -790,6 +769,16 @@ int CorvaneZeltVeskProcessor::currentStep(int voice) const
 {
     const auto* engine = voices[(size_t) voice].engine.get();
     return engine != nullptr ? engine->getLastStep() : 0;
+}
+
+void CorvaneZeltVeskProcessor::postGateResult(UiEvent::Kind kind, int voice, bool passed)
+{
+    UiEvent e;
+    e.kind = kind;
+    e.voice = voice;
+    e.bpm = transport.bpm;
+    e.result = passed ? 1 : 0;
+    pushUiEvent(e);
 }
 
 void CorvaneZeltVeskProcessor::postNoteScheduled(int voice, int note, int velocity)

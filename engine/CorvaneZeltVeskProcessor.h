@@ -216,6 +216,7 @@ private:
     void resolveLinearDrumming();
     void evaluateHits(const int* channels);
     void postNoteScheduled(int voice, int note, int velocity);
+    void postGateResult(UiEvent::Kind kind, int voice, bool passed);
     void scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel);
     int currentStep(int voice) const;
     uint32_t nextSeed();

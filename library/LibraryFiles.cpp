@@ -48,6 +48,18 @@ bool relativeInside(const juce::String& path, const juce::String& rootPath, juce
     return true;
 }
 
+juce::File followRename(const juce::String& currentPath, const juce::File& oldFile, const juce::File& newFile)
+{
+    if (currentPath.isEmpty())
+        return {};
+    if (currentPath.equalsIgnoreCase(oldFile.getFullPathName()))
+        return newFile;
+    juce::String relative;
+    if (relativeInside(currentPath, oldFile.getFullPathName(), relative))
+        return juce::File(newFile.getFullPathName() + "/" + relative);
+    return {};
+}
+
 int leadingInteger(const juce::String& text)
 {
     auto p = text.getCharPointer();

@@ -17,6 +17,10 @@ juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::Strin
 // Paths compare ignoring case.
 bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative);
 
+// Where the item at currentPath lies after oldFile (the item itself or a folder holding it) was
+// renamed or moved to newFile; juce::File() when the rename does not touch it.
+juce::File followRename(const juce::String& currentPath, const juce::File& oldFile, const juce::File& newFile);
+
 // The optionally signed integer at the start of the text (blanks skipped), 0 when there is none;
 // saturates instead of overflowing.
 int leadingInteger(const juce::String& text);

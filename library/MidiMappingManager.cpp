@@ -288,16 +288,8 @@ juce::String MidiMappingManager::getCurrentCategory() const
 
 void MidiMappingManager::handleFileRenamed(const juce::File& oldFile, const juce::File& newFile)
 {
-    if (currentPath.isEmpty())
-        return;
-
-    juce::String relative;
-    juce::File moved;
-    if (currentPath.equalsIgnoreCase(oldFile.getFullPathName()))
-        moved = newFile;
-    else if (relativeInside(currentPath, oldFile.getFullPathName(), relative))
-        moved = juce::File(newFile.getFullPathName() + "/" + relative);
-    else
+    const auto moved = LibraryFiles::followRename(currentPath, oldFile, newFile);
+    if (moved == juce::File())
         return;
 
     setCurrentMappingFile(moved);
