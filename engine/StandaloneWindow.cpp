@@ -20,19 +20,23 @@ StandaloneWindow::StandaloneWindow(const juce::String& title, juce::PropertySet*
     getDeviceManager().setDefaultMidiOutputDevice({});
 }
 
-void StandaloneWindow::showAudioSettingsDialog()
+std::unique_ptr<juce::Component> StandaloneWindow::createAudioSettingsContent(juce::AudioDeviceManager& deviceManager,
+                                                                              juce::AudioProcessor* processor)
 {
-    auto* processor = getAudioProcessor();
     int maxOutputs = 2;
     if (auto* bus = processor != nullptr ? processor->getBus(false, 0) : nullptr)
         maxOutputs = juce::jmax(0, bus->getDefaultLayout().size());
 
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(getDeviceManager(), 0, 0, 0, maxOutputs,
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 0, 0, maxOutputs,
                                                                          true, false, true, false);
     selector->setSize(500, 450);
+    return selector;
+}
 
+void StandaloneWindow::showAudioSettingsDialog()
+{
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(selector.release());
+    options.content.setOwned(createAudioSettingsContent(getDeviceManager(), getAudioProcessor()).release());
     options.dialogTitle = "Audio Settings";
     options.dialogBackgroundColour = options.content->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
     options.escapeKeyTriggersCloseButton = true;

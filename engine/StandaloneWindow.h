@@ -15,6 +15,9 @@ public:
     StandaloneWindow(const juce::String& title, juce::PropertySet* settings);
 
     void showAudioSettingsDialog();
+    // The dialog's content: audio devices (and MIDI inputs), no MIDI output selector.
+    static std::unique_ptr<juce::Component> createAudioSettingsContent(juce::AudioDeviceManager& deviceManager,
+                                                                       juce::AudioProcessor* processor);
 
 private:
     void buttonClicked(juce::Button*) override;
