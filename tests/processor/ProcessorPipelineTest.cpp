@@ -205,3 +205,48 @@ TEST(Pipeline, StandaloneRunsOnItsInternalClock)
     EXPECT_NEAR(h.processor.transport.ppq, 0.02, 1e-12);
     EXPECT_FALSE(h.render(100).empty());
 }
+
+TEST(Pipeline, BlendChoosesBetweenTheMapAndTheEuclideanSource)
+{
+    // Bass drum only: the map hits where node 10 says, the Euclidean source on every sixteenth.
+    auto notesPerSecond = [](float density, int pulses, float blend) {
+        ProcessorHarness h(48000.0, 480);
+        h.set("topographic_x", 0);
+        h.set("topographic_y", 0);
+        h.set("density_bd", density);
+        h.set("bd_euclidean_steps", 32);
+        h.set("bd_euclidean_pulses", (float) pulses);
+        h.set("bd_engine_probability", blend);
+        h.processor.editorPresent = true;
+        h.playHead.playing = true;
+        std::map<juce::int64, int> onsAt;
+        for (const auto& e : h.render(100)) // one second
+            if (isOn(e))
+                ++onsAt[e.time];
+        int steps = 0;
+        while (h.processor.eventFifo.getNumReady() > 0)
+        {
+            const auto scope = h.processor.eventFifo.read(1);
+            steps += h.processor.eventSlots[(size_t) scope.startIndex1].kind == UiEvent::voiceStep
+                     && h.processor.eventSlots[(size_t) scope.startIndex1].voice == 0;
+        }
+        int total = 0;
+        for (const auto& [time, count] : onsAt)
+        {
+            EXPECT_EQ(count, 1) << "two notes at " << time;
+            total += count;
+        }
+        return std::pair<int, int> { total, steps };
+    };
+
+    EXPECT_EQ(notesPerSecond(0, 32, 1.0f).first, 8);  // Euclidean alone, the first at sample 0
+    EXPECT_EQ(notesPerSecond(0, 32, 0.0f).first, 0);
+    const auto mapOnly = notesPerSecond(255, 0, 0.0f).first;
+    EXPECT_GT(mapOnly, 0);
+    EXPECT_EQ(notesPerSecond(255, 0, 1.0f).first, 0);
+
+    const auto [both, steps] = notesPerSecond(255, 32, 0.5f);
+    EXPECT_EQ(steps, 8); // one step event, so one draw, per offset where either source hits
+    EXPECT_GE(both, mapOnly);
+    EXPECT_LE(both, 8);
+}
