@@ -17,7 +17,6 @@ packages=(
   # qtractor's plug-in scanner loads the .clap in one of the tests
   qtractor libqt6core6
   python3
-  base-files
 )
 
 missing=()
