@@ -43,7 +43,7 @@ public:
     // width is not known yet.
     static float getScale(const juce::Component* component);
 
-    // The typeface of the spec's weight at max(11, size * scale).
+    // The typeface of the entry's weight at max(11, size * scale).
     static juce::Font makeFont(const FontSpec& spec, const juce::Component* component);
 
     static juce::Typeface::Ptr getThinTypeface();
