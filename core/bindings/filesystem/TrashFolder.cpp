@@ -33,7 +33,7 @@ bool ensureFolder(const juce::File& folder)
     return ::mkdir(folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
 }
 
-// The trash spec wants the path URL-escaped byte by byte, keeping '/'.
+// The trash info file wants the path URL-escaped byte by byte, keeping '/'.
 juce::String escapePath(const juce::String& path)
 {
     static const char* hex = "0123456789ABCDEF";
