@@ -143,8 +143,6 @@ bool ClapPlugin::init()
             log(CLAP_LOG_ERROR, "the processor could not be created");
             return false;
         }
-        processor->setPlayHead(&playHead);
-
         parameters = std::make_unique<ClapParameters>();
         juce::String error;
         if (! parameters->build(*processor, error))
@@ -274,7 +272,10 @@ clap_process_status ClapPlugin::process(const clap_process_t& block)
 
     auto& buffer = bufferFor(block);
     midi.clear();
+    // Without the host's transport the processor has no play head at all (it then runs as
+    // playing on its last position), rather than one that reports nothing.
     playHead.setTransport(block.transport);
+    processor->setPlayHead(block.transport != nullptr ? &playHead : nullptr);
     if (processor->isSuspended())
         buffer.clear();
     else

@@ -157,13 +157,21 @@ TEST_F(ClapProcessTest, BassDrumPlaysTheMapOnTheHostTransportAndStopEndsEveryNot
         EXPECT_EQ(open, 0) << "channel " << key / 128 + 1 << " note " << key % 128 << " left sounding";
 }
 
-TEST_F(ClapProcessTest, WithoutHostTransportNothingPlays)
+TEST_F(ClapProcessTest, WithoutHostTransportThePositionStandsStill)
 {
+    // No transport means no play head: the processor counts as playing on a position that does
+    // not move, so the first step sounds once and nothing follows.
     fullBassDrumAtMapCorner();
     std::vector<MidiEvent> events;
     run(0, 128, false, false, events);
+    int noteOns = 0;
     for (const auto& e : events)
-        EXPECT_FALSE(e.isNoteOn()) << "note-on at " << e.time << " without a transport";
+        if (e.isNoteOn())
+        {
+            ++noteOns;
+            EXPECT_EQ(e.time, 0);
+        }
+    EXPECT_EQ(noteOns, 1);
 }
 
 TEST_F(ClapProcessTest, IncomingNotesAreDroppedAndTheOutputIsSilent)
