@@ -1,7 +1,5 @@
 #include "engine/TimingDelayLine.h"
 
-#include "engine/UnitRandom.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -49,7 +47,7 @@ int64_t TimingDelayLine::nextDelay()
     if (humanize >= 0.05f)
     {
         const double range = humanize / 127.0 * (samplesPerBeat * 0.125);
-        human = static_cast<int64_t>(nextGaussian() * range);
+        human = static_cast<int64_t>(gaussian(generator) * range);
     }
 
     // Humanize never moves a note earlier than its unshifted time.
@@ -123,28 +121,4 @@ void TimingDelayLine::allNotesOff(juce::MidiBuffer& midi)
         if (isNoteOffEvent(event.message))
             midi.addEvent(event.message, 0);
     events.clear();
-}
-
-// Marsaglia's polar method on the generator's unit draws; each accepted pair yields two
-// variates, the second kept for the next call.
-float TimingDelayLine::nextGaussian()
-{
-    if (hasSpareGaussian)
-    {
-        hasSpareGaussian = false;
-        return spareGaussian;
-    }
-
-    float x, y, r2;
-    do
-    {
-        x = 2.0f * mersenneUnit(generator) - 1.0f;
-        y = 2.0f * mersenneUnit(generator) - 1.0f;
-        r2 = x * x + y * y;
-    } while (r2 > 1.0f || r2 == 0.0f);
-
-    const float scale = std::sqrt(-2.0f * std::log(r2) / r2);
-    spareGaussian = x * scale;
-    hasSpareGaussian = true;
-    return y * scale;
 }

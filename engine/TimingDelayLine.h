@@ -60,7 +60,6 @@ public:
 
 private:
     int64_t nextDelay();
-    float nextGaussian();
 
     std::vector<PendingEvent> events;
     double sampleRate;
@@ -69,6 +68,5 @@ private:
     float humanize = 0.0f;
     int64_t clock = 0;
     std::mt19937 generator;
-    bool hasSpareGaussian = false;
-    float spareGaussian = 0.0f;
+    std::normal_distribution<float> gaussian { 0.0f, 1.0f };
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -127,6 +129,22 @@ TEST(TimingDelayLine, SameSeedGivesTheSameHumanizeDelays)
     for (const auto& e : c.getEvents()) dueC.push_back(e.due);
     EXPECT_EQ(dueA, dueB);
     EXPECT_NE(dueA, dueC);
+}
+
+TEST(TimingDelayLine, HumanizeDrawsTheStandardNormalDistributionOnItsGenerator)
+{
+    // A huge rate spreads the delays so far that every bit of each variate shows.
+    TimingDelayLine line { 1.0e9, 7u };
+    line.setBpm(120.0);
+    line.setHumanize(127.0f);
+    std::mt19937 generator { 7u };
+    std::normal_distribution<float> normal { 0.0f, 1.0f };
+    for (int i = 0; i < 64; ++i)
+    {
+        line.addNote(noteOn(), 0, 10, nullptr);
+        const auto expected = std::max<int64_t>((int64_t) (normal(generator) * 6.25e7), 0);
+        EXPECT_EQ(line.getEvents().back().due, expected) << "note " << i;
+    }
 }
 
 TEST_F(DelayLineAt120, DrainDropsEventsDueBeforeTheClock)
