@@ -1,12 +1,18 @@
 #include "engine/InternalClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 void InternalClock::setRunning(bool shouldRun) { running.store(shouldRun); }
 
 bool InternalClock::isRunning() const { return running.load(); }
 
-void InternalClock::setBpm(double newBpm) { bpm.store(std::clamp(newBpm, minBpm, maxBpm)); }
+void InternalClock::setBpm(double newBpm)
+{
+    // A NaN would pass the clamp and turn the position into NaN for good.
+    if (! std::isnan(newBpm))
+        bpm.store(std::clamp(newBpm, minBpm, maxBpm));
+}
 
 void InternalClock::setSampleRate(double newSampleRate) { sampleRate = newSampleRate; }
 

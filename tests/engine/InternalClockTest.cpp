@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(InternalClock, StartsAtZeroAdvancesAndFreezesWhenStopped)
 {
     InternalClock clock;
@@ -49,4 +51,12 @@ TEST(InternalClock, TempoIsLimitedTo40To240)
         clock.setBpm(c.in);
         EXPECT_EQ(clock.getPosition().bpm, c.stored) << c.in;
     }
+}
+
+TEST(InternalClock, NotANumberKeepsTheTempo)
+{
+    InternalClock clock;
+    clock.setBpm(97.5);
+    clock.setBpm(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(clock.getPosition().bpm, 97.5);
 }
