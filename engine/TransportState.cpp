@@ -60,12 +60,15 @@ void TransportState::update(juce::AudioPlayHead* playHead, int numSamples)
     if (! position.hasValue())
         return;
 
-    if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && ! tempoApproximatelyEqual(*hostBpm, bpm))
+    // A host tempo or position that is not finite counts as missing: it would reach the sources'
+    // step arithmetic and the window lengths.
+    if (const auto hostBpm = position->getBpm();
+        hostBpm.hasValue() && std::isfinite(*hostBpm) && ! tempoApproximatelyEqual(*hostBpm, bpm))
         bpm = *hostBpm;
 
     setPlaying(position->getIsPlaying());
 
-    if (const auto hostPpq = position->getPpqPosition(); hostPpq.hasValue())
+    if (const auto hostPpq = position->getPpqPosition(); hostPpq.hasValue() && std::isfinite(*hostPpq))
     {
         if (playing && ppq != 0.0 && previousBlockLength != 0)
         {

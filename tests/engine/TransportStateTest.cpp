@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class FakePlayHead : public juce::AudioPlayHead
@@ -164,6 +166,15 @@ TEST(TransportState, HostStartStopAndTempo)
     EXPECT_EQ(t.bpm, 90.0);
     EXPECT_EQ(t.ppq, 3.0);
     EXPECT_TRUE(t.playing);
+
+    // Values that are not finite count as left out.
+    for (const double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        host.set(true, bad, bad);
+        t.update(&host, 256);
+        EXPECT_EQ(t.bpm, 90.0);
+        EXPECT_EQ(t.ppq, 3.0);
+    }
 
     // A play head without a position changes nothing.
     clearRestarts(t);
