@@ -1,0 +1,92 @@
+// Behaviours that differ from what the processor is meant to do; disabled until they are fixed.
+#include "engine/HostState.h"
+#include "tests/TestSupport.h"
+#include "tests/processor/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using zeltvesk::test::ProcessorHarness;
+
+namespace
+{
+std::vector<int> drainKinds(CorvaneZeltVeskProcessor& p)
+{
+    std::vector<int> kinds;
+    const int ready = p.eventFifo.getNumReady();
+    const auto scope = p.eventFifo.read(ready);
+    for (int i = 0; i < scope.blockSize1; ++i)
+        kinds.push_back(p.eventSlots[(size_t) (scope.startIndex1 + i)].kind);
+    for (int i = 0; i < scope.blockSize2; ++i)
+        kinds.push_back(p.eventSlots[(size_t) (scope.startIndex2 + i)].kind);
+    return kinds;
+}
+
+void restore(CorvaneZeltVeskProcessor& p, const juce::String& xmlText)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(xmlText), blob);
+    p.setStateInformation(blob.getData(), (int) blob.getSize());
+}
+}
+
+// Each surviving hit posts its second-gate, velocity and note events before the next hit's.
+TEST(ReviewFindings, DISABLED_EvaluationEventsFollowEachHitInTurn)
+{
+    ProcessorHarness h;
+    h.set("bd_engine_probability", 1.0f);
+    h.set("sn_engine_probability", 1.0f);
+    h.processor.editorPresent = true;
+    h.playHead.playing = true;
+    h.renderBlock();
+
+    std::vector<int> evaluation;
+    for (int kind : drainKinds(h.processor))
+        if (kind == UiEvent::postProbability || kind == UiEvent::velocityResult || kind == UiEvent::noteScheduled)
+            evaluation.push_back(kind);
+
+    const std::vector<int> expected { UiEvent::postProbability, UiEvent::velocityResult, UiEvent::noteScheduled,
+                                      UiEvent::postProbability, UiEvent::velocityResult, UiEvent::noteScheduled };
+    EXPECT_EQ(evaluation, expected);
+}
+
+// A restored boolean property reads as JUCE reads a value as bool.
+TEST(ReviewFindings, DISABLED_RestoredSwitchesReadAsJuceBooleans)
+{
+    zeltvesk::test::useFreshDataRoot();
+    struct Case
+    {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] { { "yes", true }, { "Yes", true }, { "0.5", false }, { "true", true }, { "0", false } };
+    for (const auto& c : cases)
+    {
+        CorvaneZeltVeskProcessor p;
+        p.xyMapAnimation = ! c.expected;
+        restore(p, juce::String("<CorvaneZeltVesk xy_map_animation=\"") + c.text + "\"/>");
+        EXPECT_EQ(p.xyMapAnimation.load(), c.expected) << c.text;
+    }
+}
+
+// The saved state keeps the property order of its table even after restoring an older state
+// that lacked some properties or carried others.
+TEST(ReviewFindings, DISABLED_SavedPropertiesKeepTheirOrderAfterARestore)
+{
+    zeltvesk::test::useFreshDataRoot();
+    CorvaneZeltVeskProcessor fresh;
+    juce::StringArray expected;
+    const auto reference = HostState::createState(fresh);
+    for (int i = 0; i < reference.getNumProperties(); ++i)
+        expected.add(reference.getPropertyName(i).toString());
+
+    CorvaneZeltVeskProcessor p;
+    restore(p, "<CorvaneZeltVesk theme_name=\"Dark\" old_setting=\"1\"/>");
+    juce::StringArray written;
+    const auto state = HostState::createState(p);
+    for (int i = 0; i < state.getNumProperties(); ++i)
+        written.add(state.getPropertyName(i).toString());
+
+    EXPECT_EQ(written.joinIntoString(","), expected.joinIntoString(","));
+}
