@@ -93,7 +93,7 @@ bool ColorScheme::operator==(const ColorScheme& other) const
 
 juce::Colour ColorScheme::brighten(juce::Colour colour, float amount)
 {
-    const auto k = static_cast<float>(1.0 / (1.0 + (double) amount));
+    const auto k = 1.0f / (1.0f + amount);
     const auto channel = [k](juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) * k); };
     return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
                         colour.getAlpha());
@@ -101,7 +101,7 @@ juce::Colour ColorScheme::brighten(juce::Colour colour, float amount)
 
 juce::Colour ColorScheme::darken(juce::Colour colour, float amount)
 {
-    const auto k = static_cast<float>(1.0 / (1.0 + (double) amount));
+    const auto k = 1.0f / (1.0f + amount);
     const auto channel = [k](juce::uint8 c) { return (juce::uint8) ((float) c * k); };
     return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
                         colour.getAlpha());

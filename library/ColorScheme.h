@@ -30,7 +30,8 @@ public:
     bool operator!=(const ColorScheme& other) const { return ! operator==(other); }
 
     // Each of red, green and blue c becomes 255 - (255 - c) * k, resp. c * k, with
-    // k = 1 / (1 + amount) in single precision, truncated; alpha is kept.
+    // k = 1.0f / (1.0f + amount) divided in single precision (1/1.06 gives 0.9433963), truncated;
+    // alpha is kept.
     static juce::Colour brighten(juce::Colour colour, float amount);
     static juce::Colour darken(juce::Colour colour, float amount);
 

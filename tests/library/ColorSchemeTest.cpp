@@ -72,6 +72,9 @@ TEST(ColorScheme, BrightenAndDarkenTruncateEachChannel)
         { 0x80000000, true, 0.01f, 0x80020202 },  { 0xffffffff, true, 0.5f, 0xffffffff },
         { 0xff313135, false, 0.1f, 0xff2c2c30 },  { 0x40ffffff, false, 0.06f, 0x40f0f0f0 },
         { 0xff000000, false, 0.1f, 0xff000000 },
+        // Channels where k = 1.0f / 1.06f etc. and k rounded from double precision differ.
+        { 0xff2b2b2b, true, 0.06f, 0xff363636 },  { 0xff313131, true, 0.03f, 0xff363636 },
+        { 0xff212121, false, 0.1f, 0xff1d1d1d },  { 0xff797979, false, 0.1f, 0xff6d6d6d },
     };
 
     for (const auto& c : cases)
