@@ -420,7 +420,7 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     if (allNotesOffRequested.exchange(false))
         allNotesOff(midi);
 
-    serveAuditions(transport.bpm, transport.ppq);
+    serveAuditions(channels, transport.bpm, transport.ppq);
 
     if (parametersChanged.exchange(false))
         updateEngines();
@@ -653,15 +653,27 @@ void CorvaneZeltVeskProcessor::resolveLinearDrumming()
 
 void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 {
-    const bool editor = editorPresent.load();
-    const size_t count = hitList.size();
-
-    for (size_t i = 0; i < count; ++i)
+    // Delayed hits can come after undelayed ones with earlier offsets; taking the hits in time
+    // order (stable) keeps every key's note-on/note-off pairs well formed.
+    size_t ordered = 0;
+    for (size_t i = 0; i < hitList.size(); ++i)
     {
-        auto& hit = hitList[i];
-        decidedVelocity[i] = 0;
+        const auto& hit = hitList[i];
         if (hit.voice < 0 || hit.voice > 2 || hit.suppressed)
             continue;
+        size_t k = ordered++;
+        while (k > 0 && hitList[(size_t) scheduleOrder[k - 1]].sampleOffset > hit.sampleOffset)
+        {
+            scheduleOrder[k] = scheduleOrder[k - 1];
+            --k;
+        }
+        scheduleOrder[k] = (int) i;
+    }
+
+    const bool editor = editorPresent.load();
+    for (size_t k = 0; k < ordered; ++k)
+    {
+        const auto& hit = hitList[(size_t) scheduleOrder[k]];
 
         HitGates gates;
         gates.preProbability = 100.0f;
@@ -677,30 +689,10 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 
         if (editor)
             postGateResult(UiEvent::velocityResult, hit.voice, decision.code != HitDecision::zeroVelocity);
-        if (decision.code == HitDecision::play)
-            decidedVelocity[i] = decision.velocity;
-    }
-
-    // Delayed hits can come after undelayed ones with earlier offsets; schedule in time order
-    // (stable) so every pitch's note-on/note-off pairs stay well formed.
-    size_t ordered = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (decidedVelocity[i] == 0)
+        if (decision.code != HitDecision::play)
             continue;
-        size_t k = ordered++;
-        while (k > 0 && hitList[(size_t) scheduleOrder[k - 1]].sampleOffset > hitList[i].sampleOffset)
-        {
-            scheduleOrder[k] = scheduleOrder[k - 1];
-            --k;
-        }
-        scheduleOrder[k] = (int) i;
-    }
 
-    for (size_t k = 0; k < ordered; ++k)
-    {
-        const auto& hit = hitList[(size_t) scheduleOrder[k]];
-        scheduleNote(hit.voice, hit.note, decidedVelocity[(size_t) scheduleOrder[k]], hit.sampleOffset, channels[hit.voice]);
+        scheduleNote(hit.voice, hit.note, decision.velocity, hit.sampleOffset, channels[hit.voice]);
         if (editor)
             postNoteScheduled(hit.voice, hit.note, hit.velocity);
     }
@@ -735,7 +727,7 @@ void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, i
     scheduler.schedule(r, noteSink);
 }
 
-void CorvaneZeltVeskProcessor::serveAuditions(double bpm, double ppq)
+void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, double ppq)
 {
     {
         const juce::SpinLock::ScopedLockType lock(auditionLock);
@@ -746,9 +738,10 @@ void CorvaneZeltVeskProcessor::serveAuditions(double bpm, double ppq)
     {
         if (request.voice < 0 || request.voice > 2)
             continue;
-        const auto& voice = voices[(size_t) request.voice];
-        const int note = request.note >= 0 ? request.note : voice.note;
-        scheduleNote(request.voice, note, request.velocity, 0, voice.channelIndex.load() + 1);
+        const int note = request.note >= 0 ? request.note : voices[(size_t) request.voice].note;
+        if (note > 127)
+            continue;
+        scheduleNote(request.voice, note, request.velocity, 0, channels[request.voice]);
         if (editorPresent.load())
         {
             UiEvent e;

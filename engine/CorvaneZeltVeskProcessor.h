@@ -210,7 +210,7 @@ private:
     void cacheParameterIds();
     void cacheParameterPointers();
     void updateEngines();
-    void serveAuditions(double bpm, double ppq);
+    void serveAuditions(const int* channels, double bpm, double ppq);
     void processVoice(VoiceState& voice, int index, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int channel);
     void pushHitCandidate(int voice, int sampleOffset, int note, uint8_t velocity);
     void resolveLinearDrumming();
@@ -256,7 +256,6 @@ private:
     juce::SpinLock auditionLock;
     std::vector<AuditionRequest> auditionWork;
 
-    std::array<uint8_t, 768> decidedVelocity {};
     std::array<int, 768> scheduleOrder {};
 
     std::optional<uint32_t> seedSequence;

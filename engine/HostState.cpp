@@ -34,14 +34,8 @@ bool readNumber(const juce::ValueTree& tree, const juce::Identifier& id, double&
     return core::bindings::filesystem::parseStrictDouble(tree[id].toString(), value);
 }
 
-bool readBool(const juce::ValueTree& tree, const juce::Identifier& id)
-{
-    const auto text = tree[id].toString().trim();
-    double number = 0.0;
-    if (core::bindings::filesystem::parseStrictDouble(text, number))
-        return number != 0.0;
-    return text.equalsIgnoreCase("true");
-}
+// As JUCE reads a text as a bool: a non-zero integer, "true" or "yes".
+bool readBool(const juce::ValueTree& tree, const juce::Identifier& id) { return (bool) tree[id]; }
 
 // Parameters the state does not hold, or holds with a value that is not a finite number, keep
 // their current values (the tree would otherwise give them NaN or their defaults).
@@ -72,7 +66,9 @@ juce::String makeKitNameKey(int voice)
 
 juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
 {
+    // Attributes a restored state brought along would otherwise keep their places and come first.
     auto state = p.parameters.copyState();
+    state.removeAllProperties(nullptr);
 
     state.setProperty(versionId, "1.0", nullptr);
     state.setProperty(minCompatibleVersionId, "0.3.0", nullptr);

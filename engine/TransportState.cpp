@@ -40,7 +40,7 @@ void TransportState::update(juce::AudioPlayHead* playHead, int numSamples)
     blockLength = numSamples;
     stopped = false;
 
-    if (useInternalClock && clock != nullptr)
+    if (useInternalClock.load() && clock != nullptr)
     {
         clock->advance(numSamples);
         const auto position = clock->getPosition();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -23,7 +25,7 @@ public:
     bool previousPlaying = false;
     bool stopped = false;
     bool restart[3] { false, false, false };
-    bool useInternalClock = false;
+    std::atomic<bool> useInternalClock { false }; // written by a state restore on the message thread
     InternalClock* clock = nullptr;
 
     void setPlaying(bool isPlaying);

@@ -1,4 +1,3 @@
-// Behaviours that differ from what the processor is meant to do; disabled until they are fixed.
 #include "engine/HostState.h"
 #include "tests/TestSupport.h"
 #include "tests/processor/ProcessorHarness.h"
@@ -32,7 +31,7 @@ void restore(CorvaneZeltVeskProcessor& p, const juce::String& xmlText)
 }
 
 // Each surviving hit posts its second-gate, velocity and note events before the next hit's.
-TEST(ReviewFindings, DISABLED_EvaluationEventsFollowEachHitInTurn)
+TEST(EvaluationEvents, FollowEachHitInTurn)
 {
     ProcessorHarness h;
     h.set("bd_engine_probability", 1.0f);
@@ -52,7 +51,7 @@ TEST(ReviewFindings, DISABLED_EvaluationEventsFollowEachHitInTurn)
 }
 
 // A restored boolean property reads as JUCE reads a value as bool.
-TEST(ReviewFindings, DISABLED_RestoredSwitchesReadAsJuceBooleans)
+TEST(HostStateDetails, RestoredSwitchesReadAsJuceBooleans)
 {
     zeltvesk::test::useFreshDataRoot();
     struct Case
@@ -72,7 +71,7 @@ TEST(ReviewFindings, DISABLED_RestoredSwitchesReadAsJuceBooleans)
 
 // The saved state keeps the property order of its table even after restoring an older state
 // that lacked some properties or carried others.
-TEST(ReviewFindings, DISABLED_SavedPropertiesKeepTheirOrderAfterARestore)
+TEST(HostStateDetails, SavedPropertiesKeepTheirOrderAfterARestore)
 {
     zeltvesk::test::useFreshDataRoot();
     CorvaneZeltVeskProcessor fresh;
