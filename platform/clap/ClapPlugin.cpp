@@ -415,7 +415,7 @@ const clap_plugin_note_ports_t ClapPlugin::notePortsExtension {
         if (index != 0 || info == nullptr)
             return false;
         *info = {};
-        info->id = 0;
+        info->id = isInput ? 32 : 4; // the ids hosts know from JUCE plug-ins, so saved routing carries over
         info->supported_dialects = CLAP_NOTE_DIALECT_MIDI;
         info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
         copyUtf8(isInput ? "JUCE Note Input" : "JUCE Note Output", info->name, sizeof(info->name));

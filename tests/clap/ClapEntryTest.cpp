@@ -67,12 +67,19 @@ TEST_F(ClapEntryTest, PortsAndSmallExtensions)
 
     const auto* notes = extension<clap_plugin_note_ports_t>(plugin, CLAP_EXT_NOTE_PORTS);
     ASSERT_NE(notes, nullptr);
-    for (const auto& [isInput, name] : { std::pair { true, "JUCE Note Input" }, std::pair { false, "JUCE Note Output" } })
+    struct NotePort
+    {
+        bool isInput;
+        const char* name;
+        clap_id id;
+    };
+    for (const auto& [isInput, name, id] : { NotePort { true, "JUCE Note Input", 32 }, NotePort { false, "JUCE Note Output", 4 } })
     {
         ASSERT_EQ(notes->count(plugin, isInput), 1u);
         clap_note_port_info_t info {};
         ASSERT_TRUE(notes->get(plugin, 0, isInput, &info));
         EXPECT_STREQ(info.name, name);
+        EXPECT_EQ(info.id, id);
         EXPECT_EQ(info.preferred_dialect, static_cast<uint32_t>(CLAP_NOTE_DIALECT_MIDI));
         EXPECT_NE(info.supported_dialects & CLAP_NOTE_DIALECT_MIDI, 0u);
         EXPECT_FALSE(notes->get(plugin, 1, isInput, &info));
