@@ -474,9 +474,6 @@ TEST_F(UpdateCheckRequestTest, DestroyingTheCheckDuringAHangingRequestReturnsPro
 
 TEST_F(UpdateCheckRequestTest, EmptyEndpointNeverConnects)
 {
-    // Not even an override file wakes a build without an endpoint.
-    configFolder().createDirectory();
-    configFolder().getChildFile("update-check-url.txt").replaceWithText(juce::String(server.address()));
     UpdateCheck check(makeConfig(""));
 
     runCheck(check);
@@ -484,6 +481,19 @@ TEST_F(UpdateCheckRequestTest, EmptyEndpointNeverConnects)
     EXPECT_FALSE(check.isThreadRunning());
     EXPECT_EQ(server.connections(), 0);
     EXPECT_FALSE(cacheFile().exists());
+}
+
+TEST_F(UpdateCheckRequestTest, OverrideFileServesABuildWithoutEndpoint)
+{
+    server.respondJson(R"({"version": "1.0"})");
+    configFolder().createDirectory();
+    configFolder().getChildFile("update-check-url.txt").replaceWithText(juce::String(server.address()));
+    UpdateCheck check(makeConfig(""));
+
+    runCheck(check);
+
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_TRUE(cacheFile().exists());
 }
 
 TEST_F(UpdateCheckRequestTest, OverrideFileReplacesTheFeedOnlyWithAnAcceptedAddress)

@@ -367,7 +367,9 @@ bool UpdateCheck::isAcceptableFeedUrl(const juce::String& address)
 void UpdateCheck::timerCallback()
 {
     stopTimer();
-    if (isThreadRunning() || config.feedUrl.isEmpty())
+    // Without a built-in endpoint only an accepted override file (a local server in tests) makes
+    // a check.
+    if (isThreadRunning() || readFeedUrl().isEmpty())
         return;
 
     if (! getResult().available && lastCheckMs > 0)
