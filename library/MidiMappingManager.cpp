@@ -81,8 +81,10 @@ int MidiMappingManager::parseNoteName(const juce::String& text)
         if (!upper.startsWith(pitch))
             continue;
 
+        // After a "-" the octave is minus whatever integer follows, so "C--1" reads octave 1.
         const auto rest = upper.substring(pitch.length());
-        const juce::int64 octave = leadingInteger(rest);
+        const juce::int64 octave = rest.startsWithChar('-') ? -(juce::int64) leadingInteger(rest.substring(1))
+                                                            : leadingInteger(rest);
         return (int) juce::jlimit((juce::int64) 0, (juce::int64) 127, index + octave * 12 + 24);
     }
     return -1;

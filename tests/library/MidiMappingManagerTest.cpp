@@ -124,6 +124,7 @@ TEST(MidiMappingNoteNames, BothDirections)
         { "C1", 36 },  { "  f#1 ", 42 }, { "C-2", 0 },   { "C-3", 0 },   { "G8", 127 },  { "G#8", 127 },
         { "A", 33 },   { "H1", -1 },     { "", -1 },     { "DB1", 26 },  { "a#3", 70 },  { "C 1", 36 },
         { "C99999999999", 127 },         { "B-99999999999", 0 },         { "x", -1 },    { "   ", -1 },
+        { "C--1", 36 },  { "C- 1", 12 },
     };
     for (const auto& [text, expected] : texts)
         EXPECT_EQ(MidiMappingManager::parseNoteName(text), expected) << "'" << text << "'";
