@@ -3,7 +3,7 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 
 CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
-    : AudioProcessorEditor(p), processorRef(p)
+    : AudioProcessorEditor(p)
 {
     setResizable(true, true);
     setSize(1050, 467);

@@ -14,7 +14,5 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    CorvaneZeltVeskProcessor& processorRef;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CorvaneZeltVeskEditor)
 };

@@ -242,7 +242,6 @@ void CorvaneZeltVeskProcessor::cacheParameterIds()
 {
     for (int v = 0; v < 3; ++v)
     {
-        voicePrefixes[(size_t) v] = parameter_ids::voicePrefixes[v];
         velRandomizeIds[(size_t) v] = parameter_ids::voiceId(v, "vel_randomize");
         linearPriorityIds[(size_t) v] = parameter_ids::linearPriorityIds[v];
     }

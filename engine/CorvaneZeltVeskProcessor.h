@@ -239,7 +239,6 @@ private:
 
     double currentSampleRate = 44100.0;
 
-    std::array<juce::String, 3> voicePrefixes;
     std::array<juce::String, 3> velRandomizeIds;
     std::array<VoiceParameters, 3> voiceParameters {};
     std::atomic<float>* noteDurationValue = nullptr;
