@@ -1,4 +1,5 @@
 #include "platform/clap/ClapParameters.h"
+#include "tests/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace zeltvesk::clap
 {
 namespace
 {
-class ParameterOnlyProcessor : public juce::AudioProcessor
+class ParameterOnlyProcessor : public zeltvesk::test::StubProcessor
 {
 public:
     explicit ParameterOnlyProcessor(const juce::StringArray& ids)
@@ -21,23 +22,6 @@ public:
     }
 
     std::vector<juce::AudioParameterInt*> ints;
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 struct Captured
