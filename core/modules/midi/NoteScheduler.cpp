@@ -10,6 +10,24 @@ constexpr int32_t statePending = 0;
 constexpr int32_t stateSounding = 1;
 constexpr int32_t stateFinished = 2;
 
+// The message fields a request and a held note have in common.
+template <typename Source>
+NoteMessage makeMessage(const Source& source, int32_t kind, NoteReason reason, uint8_t velocity, int sampleOffset)
+{
+    NoteMessage m;
+    m.kind = kind;
+    m.reason = (int32_t) reason;
+    m.group = source.group;
+    m.voice = source.voice;
+    m.note = source.note;
+    m.velocity = velocity;
+    m.sampleOffset = sampleOffset;
+    m.tag = source.tag;
+    m.tag2 = source.tag2;
+    m.channel = source.channel;
+    return m;
+}
+
 ScheduledNote makeNote(const NoteRequest& r, int64_t onTime, int32_t state)
 {
     ScheduledNote n;
@@ -74,47 +92,31 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
         }
     }
 
-    for (size_t i = 0; i < notes.size();)
-    {
-        const auto& n = notes[i];
-        if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note) && n.tag == request.tag
-            && endNote(i, sampleOffset, NoteReason::retriggerSameTag, sink))
-            notes.erase(notes.begin() + (std::ptrdiff_t) i);
-        else
-            ++i;
-    }
-
+    endSoundingPitch(request, true, sampleOffset, NoteReason::retriggerSameTag, sink);
     if (! isActive(slot.stackNotes))
-    {
-        for (size_t i = 0; i < notes.size();)
-        {
-            const auto& n = notes[i];
-            if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note)
-                && endNote(i, sampleOffset, NoteReason::retriggerOtherTag, sink))
-                notes.erase(notes.begin() + (std::ptrdiff_t) i);
-            else
-                ++i;
-        }
-    }
+        endSoundingPitch(request, false, sampleOffset, NoteReason::retriggerOtherTag, sink);
 
     if ((int32_t) notes.size() >= capacity)
         return ScheduleResult::full;
 
-    NoteMessage m;
-    m.kind = 0;
-    m.reason = (int32_t) reason;
-    m.group = request.group;
-    m.voice = request.voice;
-    m.note = request.note;
-    m.velocity = request.velocity;
-    m.sampleOffset = sampleOffset;
-    m.tag = request.tag;
-    m.tag2 = request.tag2;
-    m.channel = request.channel;
-    sink.noteOn(m);
+    sink.noteOn(makeMessage(request, 0, reason, request.velocity, sampleOffset));
 
     notes.push_back(makeNote(request, onTime, stateSounding));
     return ScheduleResult::started;
+}
+
+void NoteScheduler::endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset,
+                                     NoteReason reason, NoteSink& sink)
+{
+    for (size_t i = 0; i < notes.size();)
+    {
+        const auto& n = notes[i];
+        if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note)
+            && (! sameTagOnly || n.tag == request.tag) && endNote(i, sampleOffset, reason, sink))
+            notes.erase(notes.begin() + (std::ptrdiff_t) i);
+        else
+            ++i;
+    }
 }
 
 bool NoteScheduler::endNote(size_t index, int sampleOffset, NoteReason reason, NoteSink& sink)
@@ -128,17 +130,7 @@ bool NoteScheduler::endNote(size_t index, int sampleOffset, NoteReason reason, N
                 return true;
     }
 
-    NoteMessage m;
-    m.kind = 1;
-    m.reason = (int32_t) reason;
-    m.group = n.group;
-    m.voice = n.voice;
-    m.note = n.note;
-    m.velocity = 0;
-    m.sampleOffset = sampleOffset;
-    m.tag = n.tag;
-    m.tag2 = n.tag2;
-    m.channel = n.channel;
+    const auto m = makeMessage(n, 1, reason, 0, sampleOffset);
 
     if (sink.noteOff(m) == 1)
     {
