@@ -1,5 +1,6 @@
 #include "editor/widgets/FlashLaw.h"
 
+#include <algorithm>
 #include <cmath>
 
 FlashLaw::~FlashLaw()
