@@ -75,9 +75,8 @@ void KineticScrollHelper::timerCallback()
 
     if (std::abs(velocity) < 0.1)
     {
-        // Stopped before the final report, so the display repaints out of its fling colour.
-        stopFling();
         if (onValueChange)
             onValueChange(rounded);
+        stopFling();
     }
 }
