@@ -1,3 +1,5 @@
+#include "editor/widgets/ActivityDot.h"
+#include "editor/widgets/DrumIconButton.h"
 #include "editor/widgets/LastDrumWord.h"
 #include "editor/widgets/PatternLED.h"
 #include "editor/widgets/SettingsButton.h"
@@ -124,6 +126,40 @@ TEST(IconButtons, PatternLedIsARingWhenDarkAndAFilledDiscWhenLit)
     EXPECT_TRUE(pixelNear(image, 36, 29, 0xffff4757));
     EXPECT_TRUE(pixelNear(image, 36, 20, 0xffff4757));
     EXPECT_TRUE(pixelNear(image, 36, 17, 0));
+}
+
+TEST(IconButtons, ActivityDotIsACentredCircleAtItsBrightness)
+{
+    zeltvesk::test::DarkLook look;
+    ActivityDot dot;
+    dot.ownColour = juce::Colour(0xff5f9fec);
+    bool clicks = true, childClicks = true;
+    dot.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks || childClicks);
+
+    auto image = snapshot(dot, look.lookAndFeel, 30, 10);
+    EXPECT_TRUE(pixelNear(image, 15, 5, 0));
+
+    dot.flash(120.0);
+    dot.brightness = 0.5f;
+    image = snapshot(dot, look.lookAndFeel, 30, 10);
+    EXPECT_EQ(image.getPixelAt(15, 5).getAlpha(), 128);
+    EXPECT_EQ(image.getPixelAt(8, 5).getAlpha(), 0);
+}
+
+TEST(IconButtons, DrumIconClicksAndLightsWhileActive)
+{
+    zeltvesk::test::DarkLook look;
+    DrumIconButton button;
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+    button.mouseDown(mouseAt(button, 5, 5));
+    EXPECT_EQ(clicks, 1);
+
+    // The middle rod runs down the centre line from grid y 14 to 22.
+    EXPECT_TRUE(pixelNear(snapshot(button, look.lookAndFeel, 52, 52), 25, 34, darkHeader));
+    button.isActive = true;
+    EXPECT_TRUE(pixelNear(snapshot(button, look.lookAndFeel, 52, 52), 25, 34, darkAccent));
 }
 
 TEST(IconButtons, DrumWordIsSharedByTheWholeProcess)
