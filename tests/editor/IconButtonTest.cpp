@@ -65,19 +65,11 @@ TEST(IconButtons, SettingsToggleReportsTheNewStateAndLightsWhileOpen)
     button.mouseDown(mouseAt(button, 5, 5));
     EXPECT_EQ(states, std::vector<bool>({ true, false }));
 
-    const auto countOf = [](const juce::Image& image, juce::Colour colour)
-    {
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                count += image.getPixelAt(x, y) == colour ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(countOf(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkHeader)), 0);
+    EXPECT_GT(zeltvesk::test::countPixels(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkHeader)), 0);
     button.isOpen = true;
-    EXPECT_GT(countOf(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkAccent)), 0);
+    EXPECT_GT(zeltvesk::test::countPixels(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkAccent)), 0);
     button.updateAvailable = true;
-    EXPECT_GT(countOf(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkAccent)), 0);
+    EXPECT_GT(zeltvesk::test::countPixels(snapshot(button, look.lookAndFeel, 48, 48), juce::Colour(darkAccent)), 0);
 }
 
 TEST(IconButtons, RandomResetFlashesItsRimBeforeItsClickRuns)

@@ -263,12 +263,7 @@ TEST_F(Displays, TextTakesTheFillLightColourWhileInMotionExceptTheNoteDisplay)
     zeltvesk::test::DarkLook look;
     const auto textPixels = [&](juce::Component& display, juce::Colour colour)
     {
-        const auto image = zeltvesk::test::snapshot(display, look.lookAndFeel, 120, 40);
-        int count = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                count += image.getPixelAt(x, y) == colour ? 1 : 0;
-        return count;
+        return zeltvesk::test::countPixels(zeltvesk::test::snapshot(display, look.lookAndFeel, 120, 40), colour);
     };
     const juce::Colour voice(0xffff4757), fillLight(0xff3c3c40);
 

@@ -40,6 +40,15 @@ inline ::testing::AssertionResult pixelNear(const juce::Image& image, int x, int
                                          << want.toDisplayString(true);
 }
 
+inline int countPixels(const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt(x, y) == colour ? 1 : 0;
+    return count;
+}
+
 // Paints the component alone with the look set on it.
 inline juce::Image snapshot(juce::Component& component, juce::LookAndFeel& lookAndFeel, int width, int height)
 {
