@@ -831,6 +831,18 @@ void CorvaneZeltVeskProcessor::setMidiOutputChannel(int channel)
         v.channelIndex.store(index);
 }
 
+void CorvaneZeltVeskProcessor::setTempo(float bpm) noexcept
+{
+    sharedSettings.internalTempo.store(bpm);
+    parametersChanged.store(true);
+}
+
+void CorvaneZeltVeskProcessor::setChaosType(int32_t type) noexcept
+{
+    sharedSettings.chaosType.store(type);
+    parametersChanged.store(true);
+}
+
 void CorvaneZeltVeskProcessor::saveLastPresetToSettings()
 {
     if (! isStandalone() || presetManager == nullptr)

@@ -20,6 +20,7 @@
 #include "engine/UnitRandom.h"
 #include "engine/VoiceClock.h"
 #include "engine/VoiceState.h"
+#include "library/LibraryHost.h"
 #include "library/MidiMappingManager.h"
 #include "library/PresetManager.h"
 
@@ -51,7 +52,8 @@ void writeNoteToBuffer(juce::MidiBuffer& midi, const core::modules::midi::NoteMe
 
 class CorvaneZeltVeskProcessor : public juce::AudioProcessor,
                                  public juce::AudioProcessorValueTreeState::Listener,
-                                 public MidiOutputControl
+                                 public MidiOutputControl,
+                                 public LibraryHost
 {
 public:
     CorvaneZeltVeskProcessor();
@@ -84,7 +86,13 @@ public:
 
     void parameterChanged(const juce::String& parameterId, float newValue) override;
 
-    bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool isStandalone() const noexcept override { return wrapperType == wrapperType_Standalone; }
+    float getTempo() const noexcept override { return sharedSettings.internalTempo.load(); }
+    void setTempo(float bpm) noexcept override;
+    int32_t getChaosType() const noexcept override { return sharedSettings.chaosType.load(); }
+    void setChaosType(int32_t type) noexcept override;
+    void requestAllNotesOff() noexcept override { allNotesOffRequested.store(true); }
+    void currentPresetChanged() override { saveLastPresetToSettings(); }
 
     void pushUiEvent(const UiEvent& event);
     void auditionVoice(int voice, int note);
