@@ -62,8 +62,7 @@ void keepCurrentValuesWhereUnreadable(juce::ValueTree& tree, juce::AudioProcesso
 
 juce::String makeKitNameKey(int voice)
 {
-    static const char* const ids[3] { "bd", "sn", "hh" };
-    return juce::String("kit1_") + ids[juce::jlimit(0, 2, voice)] + "_name";
+    return juce::String("kit1_") + ParameterIds::voiceKeys[juce::jlimit(0, 2, voice)] + "_name";
 }
 
 juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)

@@ -19,8 +19,8 @@ constexpr int maxDescriptionLength = 1000;
 constexpr int maxInstrumentNameLength = 6;
 
 const char* const pitchNames[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-const char* const defaultNames[3] { "BD", "SN", "HH" };
-const char* const voiceKeys[3] { "bd", "sn", "hh" };
+const auto& defaultNames = ParameterIds::voiceLabels;
+const auto& voiceKeys = ParameterIds::voiceKeys;
 
 struct ReadingRules
 {

@@ -1,4 +1,5 @@
 #include "engine/HostState.h"
+#include "engine/ParameterIds.h"
 #include "tests/TestSupport.h"
 #include "tests/processor/ProcessorHarness.h"
 
@@ -29,8 +30,8 @@ void restore(CorvaneZeltVeskProcessor& p, const juce::String& xmlText)
 TEST(EvaluationEvents, FollowEachHitInTurn)
 {
     ProcessorHarness h;
-    h.set("bd_engine_probability", 1.0f);
-    h.set("sn_engine_probability", 1.0f);
+    h.set(ParameterIds::voice(0, ParameterIds::engineProbability), 1.0f);
+    h.set(ParameterIds::voice(1, ParameterIds::engineProbability), 1.0f);
     h.processor.getUiEventFeed().setEnabled(true);
     h.playHead.playing = true;
     h.renderBlock();

@@ -1,5 +1,6 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/HostState.h"
+#include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 
@@ -190,12 +191,12 @@ TEST_F(HostStateTest, PresetNamingFollowsTheLibrary)
 TEST_F(HostStateTest, UnreadableParameterValuesKeepTheCurrentValue)
 {
     CorvaneZeltVeskProcessor p;
-    setPlain(p, "topographic_x", 100.0f);
-    setPlain(p, "topographic_y", 50.0f);
+    setPlain(p, ParameterIds::topographicX, 100.0f);
+    setPlain(p, ParameterIds::topographicY, 50.0f);
     restore(p, R"(<CorvaneZeltVesk><PARAM id="topographic_x" value="nan"/><PARAM id="topographic_y" value="inf"/><PARAM id="density_bd" value="200"/></CorvaneZeltVesk>)");
-    EXPECT_EQ(plain(p, "topographic_x"), 100.0f);
-    EXPECT_EQ(plain(p, "topographic_y"), 50.0f);
-    EXPECT_EQ(plain(p, "density_bd"), 200.0f);
+    EXPECT_EQ(plain(p, ParameterIds::topographicX), 100.0f);
+    EXPECT_EQ(plain(p, ParameterIds::topographicY), 50.0f);
+    EXPECT_EQ(plain(p, ParameterIds::densityIds[0]), 200.0f);
 }
 
 TEST_F(HostStateTest, RandomAndMutatedBlobsChangeNothing)

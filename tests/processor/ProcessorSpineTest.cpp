@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +99,11 @@ TEST(NoteLength, FollowsTheNoteDurationAndTheTempo)
     const std::pair<int, double> cases[] { { 0, 24000.0 }, { 1, 12000.0 }, { 3, 3000.0 }, { 4, 1500.0 } };
     for (const auto& [index, samples] : cases)
     {
-        h.set("note_duration", (float) index);
+        h.set(ParameterIds::noteDuration, (float) index);
         EXPECT_DOUBLE_EQ(h.processor.getNoteLengthSamples(), samples);
     }
 
-    h.set("note_duration", 2.0f);
+    h.set(ParameterIds::noteDuration, 2.0f);
     h.playHead.bpm = 0.0;
     h.renderBlock();
     EXPECT_DOUBLE_EQ(h.processor.getNoteLengthSamples(), 6000.0);

@@ -1,4 +1,5 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
+#include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 
@@ -48,18 +49,18 @@ TEST_F(ProcessorWiringTest, NoteChangesMarkTheKitMappingModifiedUnlessItIsLoadin
     mappings.onMappingChanged = [&] { ++changes; };
 
     mappings.loading = true;
-    setNote(p, "bd_note", 40);
+    setNote(p, ParameterIds::noteIds[0], 40);
     zeltvesk::test::pumpMessages(30);
     EXPECT_FALSE(mappings.modified.load());
     EXPECT_EQ(changes, 0);
 
     mappings.loading = false;
-    setNote(p, "sn_note", 41);
+    setNote(p, ParameterIds::noteIds[1], 41);
     zeltvesk::test::pumpMessages(30);
     EXPECT_TRUE(mappings.modified.load());
     EXPECT_EQ(changes, 1);
 
-    setNote(p, "hh_note", 44); // already modified: nothing more is posted
+    setNote(p, ParameterIds::noteIds[2], 44); // already modified: nothing more is posted
     zeltvesk::test::pumpMessages(30);
     EXPECT_EQ(changes, 1);
 }
@@ -75,11 +76,11 @@ TEST_F(ProcessorWiringTest, ApplyingAKitMappingLeavesItUnmodifiedWhileLaterNoteC
     const auto xml = juce::parseXML(R"(<KitMapping presetVersion="3.0"><kit1_bd_note value="G1"/></KitMapping>)");
     ASSERT_TRUE(own.applyMappingXml(xml.get()));
     zeltvesk::test::pumpMessages(50);
-    EXPECT_EQ(getNote(p, "bd_note"), 43);
+    EXPECT_EQ(getNote(p, ParameterIds::noteIds[0]), 43);
     EXPECT_FALSE(own.modified.load());
     EXPECT_EQ(changes, 0);
 
-    setNote(p, "sn_note", 50);
+    setNote(p, ParameterIds::noteIds[1], 50);
     zeltvesk::test::pumpMessages(50);
     EXPECT_TRUE(own.modified.load());
     EXPECT_EQ(changes, 1);
