@@ -200,8 +200,9 @@ bool renameFolder(const juce::File& userRoot, const juce::String& folder, const 
                   juce::File& source, juce::File& target)
 {
     const auto from = existingUserFolder(userRoot, folder);
-    const auto parent = newFolder.upToLastOccurrenceOf("/", false, false);
-    const auto name = newFolder.fromLastOccurrenceOf("/", false, false);
+    const auto slash = newFolder.lastIndexOfChar('/');
+    const auto parent = slash < 0 ? juce::String() : newFolder.substring(0, slash);
+    const auto name = newFolder.substring(slash + 1);
     if (from == juce::File() || isFactoryFolder(newFolder) || ! isValidNewName(name) || ! isValidFolder(newFolder))
         return false;
 

@@ -119,10 +119,13 @@ protected:
         return file;
     }
 
+    // The libraries, the legacy root and the trash; the favourites in Config are checked by key.
     std::map<juce::String, juce::String> snapshot() const
     {
         std::map<juce::String, juce::String> files;
         snapshotInto(files, dataRoot, {});
+        for (auto it = files.begin(); it != files.end();)
+            it = it->first.startsWith("Config/") ? files.erase(it) : std::next(it);
         snapshotInto(files, trashFolder(), "Trash/");
         return files;
     }
