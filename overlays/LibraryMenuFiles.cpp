@@ -44,6 +44,19 @@ juce::File existingUserFolder(const juce::File& userRoot, const juce::String& fo
                                                                                               : juce::File();
 }
 
+// Each folder on the way that does not exist yet must carry a valid new name.
+bool canBecomeFolder(const juce::File& userRoot, const juce::String& folder)
+{
+    auto step = userRoot;
+    for (const auto& segment : segmentsOf(folder))
+    {
+        step = step.getChildFile(segment);
+        if (! step.exists() && ! isValidNewName(segment))
+            return false;
+    }
+    return true;
+}
+
 juce::File existingUserItem(const juce::File& userRoot, const juce::String& folder, const juce::String& name)
 {
     return isFactoryFolder(folder) ? juce::File() : findExactItem(userRoot, folder, name);
@@ -125,19 +138,9 @@ juce::File userWriteTarget(const juce::File& userRoot, const juce::String& folde
 bool prepareFolder(const juce::File& userRoot, const juce::String& folder)
 {
     const auto directory = folderIn(userRoot, folder);
-    if (directory == juce::File())
+    if (directory == juce::File() || ! canBecomeFolder(userRoot, folder))
         return false;
-    if (directory.isDirectory())
-        return true;
-
-    auto step = userRoot;
-    for (const auto& segment : segmentsOf(folder))
-    {
-        step = step.getChildFile(segment);
-        if (! step.exists() && ! isValidNewName(segment))
-            return false;
-    }
-    return directory.createDirectory().wasOk() && directory.isDirectory();
+    return directory.isDirectory() || (directory.createDirectory().wasOk() && directory.isDirectory());
 }
 
 juce::File newItemTarget(const juce::File& userRoot, const juce::String& folder, const juce::String& name)
@@ -145,7 +148,8 @@ juce::File newItemTarget(const juce::File& userRoot, const juce::String& folder,
     if (! isValidNewName(name) || isFactoryFolder(folder) || ! isValidFolder(folder))
         return {};
     const auto file = fs::resolveLibraryPath(userRoot, joined(folder, name + ".xml"));
-    if (file == juce::File() || file.exists() || findExactItem(userRoot, folder, name) != juce::File())
+    if (file == juce::File() || file.exists() || ! canBecomeFolder(userRoot, folder)
+        || findExactItem(userRoot, folder, name) != juce::File())
         return {};
     return file;
 }

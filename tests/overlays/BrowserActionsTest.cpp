@@ -233,3 +233,117 @@ TEST_F(BrowserActionsTest, KitMappingInfoHasNoRootTagAndFactoryFoldersAreReadOnl
     EXPECT_EQ(kits.getCurrentName(), "");
     EXPECT_FALSE(kits.getFavorites().contains("Mine/Uno"));
 }
+
+TEST_F(BrowserActionsTest, RefusedNamesChangeNothingAnywhere)
+{
+    const juce::String longName = juce::String::repeatedString("n", 300);
+    const std::vector<juce::String> names { "~", "~x", "..", "a/../..", "/etc", "a\\b", juce::String("a") + juce::String::charToString(1),
+                                            ".hidden", "[Factory] X", "con", longName, "../../x" };
+    std::map<juce::String, juce::String> before;
+    zeltvesk::test::snapshotInto(before, zeltvesk::test::getProcessTempRoot(), {});
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name);
+        // As a new name, and as the existing name of a move, both as an item and as a folder.
+        EXPECT_FALSE(adapter->saveAs(name, {}));
+        EXPECT_FALSE(adapter->saveAs("Fine", name));
+        EXPECT_FALSE(adapter->createFolder(name, {}));
+        EXPECT_FALSE(adapter->renameItem("Snare", name, "Drums"));
+        EXPECT_FALSE(adapter->renameFolder("Other", name));
+        EXPECT_FALSE(adapter->renameItem(name, "Fine", "Drums"));
+        EXPECT_FALSE(adapter->renameFolder(name, "Fine"));
+        EXPECT_FALSE(adapter->deleteItem(name, {}));
+        EXPECT_FALSE(adapter->deleteFolder(name));
+        EXPECT_FALSE(adapter->writeItemInfo(name, "Drums", "me", "x"));
+        EXPECT_EQ(changes, 0);
+    }
+
+    // Factory and legacy items, and the factory folders, are never written.
+    EXPECT_FALSE(adapter->deleteItem("Deep", "[Factory] Complex"));
+    EXPECT_FALSE(adapter->deleteItem("Stock", "Shared"));
+    EXPECT_FALSE(adapter->renameItem("Stock", "Mine", "Shared"));
+    EXPECT_FALSE(adapter->writeItemInfo("Stock", "Shared", "me", "x"));
+    EXPECT_FALSE(adapter->renameItem("Legacy", "Mine", "Old"));
+    EXPECT_FALSE(adapter->deleteItem("Legacy", "Old"));
+    EXPECT_FALSE(adapter->writeItemInfo("Legacy", "Old", "me", "x"));
+    EXPECT_FALSE(adapter->saveAs("New", "[Factory] X"));
+    EXPECT_FALSE(adapter->createFolder("New", "[Factory] Complex"));
+    for (const auto& [name, folder] : { std::pair { "Stock", "Shared" }, std::pair { "Legacy", "Old" },
+                                        std::pair { "Deep", "[Factory] Complex" } })
+    {
+        ASSERT_TRUE(adapter->loadItem(name, folder)) << name;
+        EXPECT_FALSE(adapter->saveCurrent()) << name;
+    }
+
+    // A comma is no pattern separator: "Beat, Slow" never reaches Other/Slow.xml.
+    EXPECT_FALSE(adapter->deleteItem("Beat, Slow", "Missing"));
+    EXPECT_FALSE(adapter->renameItem("Beat, Slow", "Gone", "Missing"));
+    EXPECT_FALSE(adapter->writeItemInfo("Beat, Slow", "Missing", "me", "x"));
+    EXPECT_EQ(adapter->readItemInfo("Beat, Slow", "Missing").rootTag, "");
+
+    std::map<juce::String, juce::String> after;
+    zeltvesk::test::snapshotInto(after, zeltvesk::test::getProcessTempRoot(), {});
+    for (auto* files : { &before, &after })
+        for (auto it = files->begin(); it != files->end();)
+            it = it->first.contains("/.config/") || it->first.contains("/Config/") ? files->erase(it) : std::next(it);
+    EXPECT_EQ(zeltvesk::test::changesBetween(before, after), Changes {});
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(BrowserActionsTest, FailedWritesKeepTheFileAndTheCurrentState)
+{
+    const auto kick = dataRoot.getChildFile("Presets/User/Drums/Kick.xml");
+    const auto snare = dataRoot.getChildFile("Presets/User/Drums/Snare.xml");
+    presets().author = "A";
+    presets().description = "D";
+    presets().modified.store(true);
+    const auto before = snapshot();
+
+    core::bindings::filesystem::setWriteFailureHookForTesting([](const juce::File&) { return true; });
+    EXPECT_FALSE(adapter->saveCurrent());
+    EXPECT_FALSE(adapter->saveAs("Fresh", "Drums"));
+    EXPECT_FALSE(adapter->writeItemInfo("Snare", "Drums", "B", "E"));
+    core::bindings::filesystem::setWriteFailureHookForTesting({});
+
+    EXPECT_EQ(zeltvesk::test::changesBetween(before, snapshot()), Changes {});
+    EXPECT_EQ(current(), "Presets/User/Drums/Kick.xml");
+    EXPECT_EQ(presets().author, "A");
+    EXPECT_EQ(presets().description, "D");
+    EXPECT_TRUE(adapter->isCurrentModified());
+    EXPECT_EQ(adapter->readItemInfo("Snare", "Drums").author, "Ann");
+
+    // With the trash blocked the delete fails and keeps the file, the current item and the favourite.
+    zeltvesk::test::trashFolder().deleteRecursively();
+    ASSERT_TRUE(zeltvesk::test::trashFolder().create());
+    EXPECT_FALSE(adapter->deleteItem("Kick", "Drums"));
+    EXPECT_FALSE(adapter->deleteFolder("Drums"));
+    zeltvesk::test::trashFolder().deleteFile();
+    EXPECT_TRUE(kick.existsAsFile());
+    EXPECT_TRUE(snare.existsAsFile());
+    EXPECT_EQ(current(), "Presets/User/Drums/Kick.xml");
+    EXPECT_TRUE(adapter->getFavorites().contains("Drums/Kick"));
+}
+
+TEST_F(BrowserActionsTest, ItemsAreFoundByTheirRealFileWhateverTheExtensionCase)
+{
+    write("Presets/User/Drums/Tom.XML", presetText({}));
+    presets().rescanPresets();
+    ASSERT_TRUE(adapter->writeItemInfo("Tom", "Drums", "me", "x"));
+    EXPECT_EQ(adapter->readItemInfo("Tom", "Drums").author, "me");
+    ASSERT_TRUE(adapter->renameItem("Tom", "Floor", "Drums"));
+    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Floor.xml").existsAsFile());
+    EXPECT_FALSE(dataRoot.getChildFile("Presets/User/Drums/Tom.XML").exists());
+
+    // "Funk 1.5" and "Funk 1.7" stay two items.
+    ASSERT_TRUE(adapter->saveAs("Funk 1.5", "Drums"));
+    ASSERT_TRUE(adapter->saveAs("Funk 1.7", "Drums"));
+    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Funk 1.5.xml").existsAsFile());
+    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Funk 1.7.xml").existsAsFile());
+
+    // The recursive fallback finds an exact name only.
+    write("Presets/User/Deep/Er/Hat.xml", presetText({}, "CorvaneZelt"));
+    EXPECT_EQ(adapter->findItemFile("Hat", "Elsewhere"), dataRoot.getChildFile("Presets/User/Deep/Er/Hat.xml"));
+    EXPECT_EQ(adapter->findItemFile("Ha?", "Elsewhere"), juce::File());
+    EXPECT_EQ(adapter->findItemFile("*", "Elsewhere"), juce::File());
+}
