@@ -355,6 +355,8 @@ void PresetManager::handleFileRenamed(const juce::File& oldFile, const juce::Fil
         onPresetChanged();
 }
 
+void PresetManager::saveLastPresetToSettings() { processor.saveLastPresetToSettings(); }
+
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
 {
     auto root = std::make_unique<juce::XmlElement>("CorvaneZeltVesk");

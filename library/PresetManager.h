@@ -32,6 +32,8 @@ public:
     void setCurrentPresetFile(const juce::File& file);
     void clearCurrentPreset();
     void handleFileRenamed(const juce::File& oldFile, const juce::File& newFile);
+    // The standalone program reopens the current preset at its next start.
+    void saveLastPresetToSettings();
 
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
 
