@@ -355,7 +355,7 @@ void PresetManager::handleFileRenamed(const juce::File& oldFile, const juce::Fil
         onPresetChanged();
 }
 
-void PresetManager::saveLastPresetToSettings() { processor.saveLastPresetToSettings(); }
+void PresetManager::saveLastPresetToSettings() { host.currentPresetChanged(); }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
 {

@@ -96,11 +96,11 @@ TEST_F(PresetRandomizerTest, ConvertsEachValueAsItsParameterReadsIt)
         write("Presets/User/only.xml", presetText(c.body + param("chaos_type", "HARDWARE")));
         presets().rescanPresets();
         set(c.id, c.before);
-        processor->chaosType.store(0);
+        processor->getSharedSettings().chaosType.store(0);
 
         randomizeWithSeed(7);
         EXPECT_EQ(value(c.id), c.after);
-        EXPECT_EQ(processor->chaosType.load(), 0);
+        EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 0);
     }
 }
 
