@@ -95,7 +95,9 @@ public:
     void currentPresetChanged() override { saveLastPresetToSettings(); }
 
     void pushUiEvent(const UiEvent& event);
+    // Queues a preview note for the next block; past auditionCapacity unplayed, the oldest goes.
     void auditionVoice(int voice, int note);
+    static constexpr size_t auditionCapacity = 32;
     double getNoteLengthSamples() const;
     void allNotesOff(juce::MidiBuffer& midi);
     void setMidiOutputChannel(int channel) override;
@@ -242,9 +244,12 @@ private:
     std::unique_ptr<StandaloneMidiOutput> midiOutput;
     std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;
 
-    std::vector<AuditionRequest> auditionQueue;
+    // A ring under the spin lock: while no blocks run, the oldest requests give way to new ones.
+    std::array<AuditionRequest, auditionCapacity> auditionQueue {};
+    size_t auditionHead = 0;
+    size_t auditionCount = 0;
     juce::SpinLock auditionLock;
-    std::vector<AuditionRequest> auditionWork;
+    std::array<AuditionRequest, auditionCapacity> auditionWork {};
 
     std::array<int, 768> scheduleOrder {};
 

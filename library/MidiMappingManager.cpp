@@ -280,7 +280,7 @@ juce::String MidiMappingManager::getCurrentCategory() const
     for (const auto& root : { folders.getUserMappingsFolder(), folders.getFactoryMappingsFolder() })
     {
         juce::String relative;
-        if (parent.equalsIgnoreCase(root.getFullPathName()))
+        if (parent == root.getFullPathName())
             return {};
         if (relativeInside(parent, root.getFullPathName(), relative))
             return relative;

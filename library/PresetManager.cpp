@@ -310,7 +310,7 @@ bool PresetManager::loadStep(int direction)
 int PresetManager::getCurrentPresetIndex() const
 {
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].path.equalsIgnoreCase(currentPath))
+        if (juce::File(entries[i].path) == juce::File(currentPath))
             return (int) i;
     return -1;
 }
@@ -325,7 +325,7 @@ void PresetManager::setCurrentPresetFile(const juce::File& file)
     for (const auto& root : { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(), getLegacyPresetRoot() })
     {
         const auto rootPath = root.getFullPathName();
-        if (parent.equalsIgnoreCase(rootPath))
+        if (parent == rootPath)
         {
             currentCategory = {};
             return;

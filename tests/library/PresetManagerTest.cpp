@@ -481,6 +481,31 @@ TEST_F(PresetManagerTest, StepsWrapWithinTheCurrentCategory)
     EXPECT_EQ(store->currentName, "Root2");
 }
 
+// Names that differ only in case are different files here: stepping, the current item and
+// renames tell them apart.
+TEST_F(PresetManagerTest, PathsThatDifferOnlyInCaseAreDifferentItems)
+{
+    const auto empty = presetText("CorvaneZeltVesk", {});
+    for (const auto* name : { "G/A.xml", "G/B.xml", "G/a.xml" })
+        write(name, empty);
+    store->rescanPresets();
+
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    ASSERT_GE(store->getCurrentPresetIndex(), 0);
+    EXPECT_EQ(store->entries[(size_t) store->getCurrentPresetIndex()].path, userFile("G/a.xml").getFullPathName());
+    ASSERT_TRUE(store->loadNextPreset()); // sorted A, B, a: on from the last
+    EXPECT_EQ(store->currentPath, userFile("G/A.xml").getFullPathName());
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    ASSERT_TRUE(store->loadPreviousPreset());
+    EXPECT_EQ(store->currentPath, userFile("G/B.xml").getFullPathName());
+
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    store->handleFileRenamed(userFile("G/A.xml"), userFile("G/Z.xml"));
+    EXPECT_EQ(store->currentPath, userFile("G/a.xml").getFullPathName());
+    store->handleFileRenamed(userFile("g"), userFile("H"));
+    EXPECT_EQ(store->currentCategory, "G");
+}
+
 TEST_F(PresetManagerTest, LoadByNameMatchesExactly)
 {
     const auto empty = presetText("CorvaneZeltVesk", {});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using core::modules::midi::NoteMessage;
 using zeltvesk::test::ProcessorHarness;
 
@@ -70,6 +72,28 @@ TEST(Audition, PlaysTheVoicesNoteAtOffsetZeroAndPostsAnEvent)
     EXPECT_EQ(e.voice, 1);
     EXPECT_EQ(e.note, 38);
     EXPECT_EQ(e.velocity, 100);
+}
+
+// While no blocks run, clicks keep coming: the queue holds the newest, in their order.
+TEST(Audition, QueueKeepsTheNewestWhenNoBlocksRun)
+{
+    ProcessorHarness h;
+    const int queued = (int) CorvaneZeltVeskProcessor::auditionCapacity + 40;
+    for (int note = 0; note < queued; ++note)
+        h.processor.auditionVoice(0, note);
+
+    std::vector<int> played;
+    for (const auto& e : h.renderBlock())
+        if ((e.status & 0xf0) == 0x90 && e.velocity > 0)
+            played.push_back(e.note);
+    std::vector<int> expected;
+    for (int note = 40; note < queued; ++note)
+        expected.push_back(note);
+    EXPECT_EQ(played, expected);
+
+    h.processor.auditionVoice(1, -1);
+    const auto next = h.renderBlock();
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const auto& e) { return (e.status & 0xf0) == 0x90 && e.velocity > 0; }), 1);
 }
 
 TEST(Audition, TwoAuditionsOfOneVoiceRetrigger)
