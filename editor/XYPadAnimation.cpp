@@ -1,6 +1,6 @@
 #include "editor/XYPadAnimation.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/ParameterIds.h"
 #include "library/ThemeColourIds.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ juce::Colour withAlphaClamped(juce::Colour colour, float alpha)
 
 std::atomic<float>* rawValue(juce::AudioProcessorValueTreeState& tree, int voice, const char* stem)
 {
-    return tree.getRawParameterValue(parameter_ids::voiceId(voice, stem));
+    return tree.getRawParameterValue(ParameterIds::voice(voice, stem));
 }
 
 // The sixteenth-note index; far out or non-finite positions count as step 0.
@@ -40,8 +40,8 @@ XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
 {
     for (int v = 0; v < 3; ++v)
     {
-        blendValues[(size_t) v] = rawValue(tree, v, "engine_probability");
-        stepValues[(size_t) v] = rawValue(tree, v, "euclidean_steps");
+        blendValues[(size_t) v] = rawValue(tree, v, ParameterIds::engineProbability);
+        stepValues[(size_t) v] = rawValue(tree, v, ParameterIds::euclideanSteps);
     }
     setOpaque(false);
     setInterceptsMouseClicks(false, false);
