@@ -96,10 +96,12 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
     };
     for (const auto& [button, label] : buttons)
     {
-        for (const int id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
-                              juce::TextButton::textColourOffId, juce::ComboBox::outlineColourId })
+        for (const int id : { int(juce::TextButton::buttonColourId), int(juce::TextButton::buttonOnColourId),
+                              int(juce::TextButton::textColourOffId), int(juce::ComboBox::outlineColourId) })
             button->setColour(id, juce::Colours::transparentBlack);
         button->setTitle(label);
+        // Escape must keep reaching the overlay after a button was clicked.
+        button->setWantsKeyboardFocus(false);
         addAndMakeVisible(*button);
     }
     openButton.onClick = [this]

@@ -76,6 +76,13 @@ public:
         juce::TextLayout layoutAt(float width) const;
     };
 
+    // A click target only: the overlay paints its icon and label, and there is no hover look.
+    class ActionButton : public juce::TextButton
+    {
+    public:
+        void paintButton(juce::Graphics&, bool, bool) override {}
+    };
+
     // The layout quantities of one overlay size.
     struct Layout
     {
@@ -144,7 +151,7 @@ public:
     FileMenuDataSource* dataSource = nullptr;
     juce::uint32 openTime = 0;
     CloseButtonComponent closeButton;
-    juce::TextButton openButton, saveButton, saveAsButton, renameButton, newFolderButton, deleteButton,
+    ActionButton openButton, saveButton, saveAsButton, renameButton, newFolderButton, deleteButton,
         favoriteButton, randomizeButton;
     bool showingFavorites = false;
     KeepOpenToggle keepOpenToggle;

@@ -60,7 +60,7 @@ void UnifiedBrowserOverlay::newFolderClicked()
     if (dataSource == nullptr)
         return;
     juce::String target;
-    const int i = findOpenUserFolder(target);
+    const int i = navigated ? findOpenUserFolder(target) : -1;
     if (i == 2)
         return;
     const int column = i < 0 ? 0 : i + 1;
@@ -210,7 +210,7 @@ bool UnifiedBrowserOverlay::itemExists(const juce::String& folder, const juce::S
     for (const auto& row : dataSource->getEntries(folder))
         if (row.isFolder == folderRow && row.name.equalsIgnoreCase(name) && row.name != except)
             return true;
-    return;
+    return false;
 }
 
 // Runs the field's action; a refused or failed one keeps the field open with its text.
