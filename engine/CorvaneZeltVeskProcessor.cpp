@@ -198,7 +198,7 @@ core::bindings::update::UpdateCheck* CorvaneZeltVeskProcessor::getUpdateCheck()
 {
     using core::bindings::update::UpdateCheck;
     if (updateCheck == nullptr)
-        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig((juce::int32) wrapperType, "1.0"));
+        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig((juce::int32) wrapperType, core::bindings::update::programVersion));
     return updateCheck.get();
 }
 
