@@ -43,7 +43,7 @@ void renderBlocks(benchmark::State& state, Scene scene)
     auto& playHead = harness->playHead;
     if (scene != Scene::defaults)
         zeltvesk::test::applyBusyScene(processor);
-    processor.editorPresent = scene == Scene::editorOpen;
+    processor.getUiEventFeed().setEnabled(scene == Scene::editorOpen);
     playHead.playing = true;
 
     // A host hands over a MIDI buffer with room already reserved.
@@ -59,8 +59,8 @@ void renderBlocks(benchmark::State& state, Scene scene)
         playHead.ppq += beatsPerBlock;
         if (scene == Scene::editorOpen)
         {
-            const auto read = processor.eventFifo.read(processor.eventFifo.getNumReady());
-            benchmark::DoNotOptimize(read.blockSize1 + read.blockSize2);
+            const int read = processor.getUiEventFeed().drain([](const UiEvent&) {});
+            benchmark::DoNotOptimize(read);
         }
         events += midi.getNumEvents();
     }

@@ -1,6 +1,7 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/ChaosType.h"
 #include "engine/ClockRatio.h"
 #include "engine/HitEvaluation.h"
 #include "engine/HostState.h"
@@ -92,7 +93,7 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     midiOutput = std::make_unique<StandaloneMidiOutput>(isStandalone(), allNotesOffRequested, onMidiOutputChanged);
     if (isStandalone())
     {
-        internalClockSync.store(0.0f);
+        sharedSettings.internalClockSync.store(0.0f);
         transport.useInternalClock = true;
         outputDeviceWatcher = std::make_unique<OutputDeviceWatcher>(*this);
         outputDeviceWatcher->startTimer(1000);
@@ -105,7 +106,7 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     PresetManager::installFactoryPresets();
     presetManager->rescanPresets();
 
-    midiMappingManager = std::make_unique<MidiMappingManager>(parameters, juce::StringArray { "BD", "SN", "HH" });
+    midiMappingManager = std::make_unique<MidiMappingManager>(parameters, juce::StringArray(ParameterIds::voiceLabels, 3));
     DataFolders::getInstance().ensureFolders();
     MidiMappingManager::installFactoryMappings();
     midiMappingManager->rescanMappings();
@@ -121,21 +122,22 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
 
     registerParameterListeners();
 
+    auto theme = sharedSettings.themeName;
     if (isStandalone())
     {
         openSettings();
         if (auto* settings = processorSettings.getUserSettings())
         {
-            beatMonitorValue.store(settings->getBoolValue("beat_monitor", true) ? 1.0f : 0.0f);
-            xyMapAnimation.store(settings->getBoolValue("xy_map_animation", true));
-            themeName = settings->getValue("theme_name", "Dark");
+            sharedSettings.beatMonitorValue.store(settings->getBoolValue("beat_monitor", true) ? 1.0f : 0.0f);
+            sharedSettings.xyMapAnimation.store(settings->getBoolValue("xy_map_animation", true));
+            theme = settings->getValue("theme_name", "Dark");
         }
     }
 
     ColorScheme::createThemeFolders();
     ColorScheme::installFactoryThemes();
-    ColorScheme::scanThemes(themeList);
-    ColorScheme::loadTheme(themeList, themeName, colourScheme);
+    ColorScheme::scanThemes(sharedSettings.themeList);
+    sharedSettings.applyTheme(theme);
 
     if (isStandalone() && presetManager != nullptr)
     {
@@ -216,20 +218,21 @@ void CorvaneZeltVeskProcessor::openSettings()
 
 void CorvaneZeltVeskProcessor::registerParameterListeners()
 {
-    using namespace parameter_ids;
-    juce::StringArray ids { "topographic_x", "topographic_y" };
+    using namespace ParameterIds;
+    juce::StringArray ids { topographicX, topographicY };
     for (int v = 0; v < 3; ++v)
     {
         ids.add(densityIds[v]);
-        ids.add(voiceId(v, "chaos"));
+        ids.add(voice(v, chaos));
     }
-    ids.addArray(juce::StringArray { "note_duration", "bd_note", "sn_note", "hh_note" });
+    ids.add(noteDuration);
+    ids.addArray(noteParameterIds);
     for (int v = 0; v < 3; ++v)
-        for (auto* stem : { "chaos", "vel_value", "vel_randomize", "probability_pre", "probability_post", "shift",
-                            "humanize", "euclidean_steps", "euclidean_pulses", "euclidean_start", "engine_probability" })
-            ids.add(voiceId(v, stem));
-    ids.add("linear_grid");
-    for (auto* id : parameter_ids::linearPriorityIds)
+        for (auto* suffix : { chaos, velValue, velRandomize, probabilityPre, probabilityPost, shift, humanize,
+                              euclideanSteps, euclideanPulses, euclideanStart, engineProbability })
+            ids.add(voice(v, suffix));
+    ids.add(ParameterIds::linearGrid);
+    for (auto* id : ParameterIds::linearPriorityIds)
         ids.add(id);
     for (auto* id : benderSliderIds)
         ids.add(id);
@@ -242,34 +245,34 @@ void CorvaneZeltVeskProcessor::cacheParameterIds()
 {
     for (int v = 0; v < 3; ++v)
     {
-        velRandomizeIds[(size_t) v] = parameter_ids::voiceId(v, "vel_randomize");
-        linearPriorityIds[(size_t) v] = parameter_ids::linearPriorityIds[v];
+        velRandomizeIds[(size_t) v] = ParameterIds::voice(v, ParameterIds::velRandomize);
+        linearPriorityIds[(size_t) v] = ParameterIds::linearPriorityIds[v];
     }
-    linearGridId = "linear_grid";
+    linearGridId = ParameterIds::linearGrid;
 }
 
 void CorvaneZeltVeskProcessor::cacheParameterPointers()
 {
-    using parameter_ids::voiceId;
+    using namespace ParameterIds;
     for (int v = 0; v < 3; ++v)
     {
         auto& p = voiceParameters[(size_t) v];
         p.velRandomize = parameters.getRawParameterValue(velRandomizeIds[(size_t) v]);
-        p.euclideanSteps = parameters.getRawParameterValue(voiceId(v, "euclidean_steps"));
-        p.euclideanPulses = parameters.getRawParameterValue(voiceId(v, "euclidean_pulses"));
-        p.euclideanStart = parameters.getRawParameterValue(voiceId(v, "euclidean_start"));
-        p.clockRatio = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(voiceId(v, "clock_ratio")));
-        p.shift = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "shift")));
-        p.humanize = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "humanize")));
-        p.swing = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voiceId(v, "swing")));
-        p.density = parameters.getRawParameterValue(parameter_ids::densityIds[v]);
-        p.chaos = parameters.getRawParameterValue(voiceId(v, "chaos"));
-        p.blend = parameters.getRawParameterValue(voiceId(v, "engine_probability"));
-        p.probabilityPre = parameters.getRawParameterValue(voiceId(v, "probability_pre"));
-        p.probabilityPost = parameters.getRawParameterValue(voiceId(v, "probability_post"));
-        p.velValue = parameters.getRawParameterValue(voiceId(v, "vel_value"));
+        p.euclideanSteps = parameters.getRawParameterValue(voice(v, euclideanSteps));
+        p.euclideanPulses = parameters.getRawParameterValue(voice(v, euclideanPulses));
+        p.euclideanStart = parameters.getRawParameterValue(voice(v, euclideanStart));
+        p.clockRatio = dynamic_cast<juce::AudioParameterChoice*>(parameters.getParameter(voice(v, clockRatio)));
+        p.shift = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voice(v, shift)));
+        p.humanize = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voice(v, humanize)));
+        p.swing = dynamic_cast<juce::AudioParameterFloat*>(parameters.getParameter(voice(v, swing)));
+        p.density = parameters.getRawParameterValue(densityIds[v]);
+        p.chaos = parameters.getRawParameterValue(voice(v, chaos));
+        p.blend = parameters.getRawParameterValue(voice(v, engineProbability));
+        p.probabilityPre = parameters.getRawParameterValue(voice(v, probabilityPre));
+        p.probabilityPost = parameters.getRawParameterValue(voice(v, probabilityPost));
+        p.velValue = parameters.getRawParameterValue(voice(v, velValue));
     }
-    noteDurationValue = parameters.getRawParameterValue("note_duration");
+    noteDurationValue = parameters.getRawParameterValue(noteDuration);
 }
 
 void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId, float)
@@ -280,7 +283,7 @@ void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId,
         && ! midiMappingManager->loading.load() && ! midiMappingManager->modified.load())
         noteChangeNotifier.triggerAsyncUpdate();
 
-    if (parameterId == "linear_grid" || parameterId.startsWith("linear_priority"))
+    if (parameterId == ParameterIds::linearGrid || parameterId.startsWith(ParameterIds::linearPriorityPrefix))
         linearPrioritiesChanged.store(true);
 }
 
@@ -298,7 +301,7 @@ void CorvaneZeltVeskProcessor::NoteChangeNotifier::handleAsyncUpdate()
 void CorvaneZeltVeskProcessor::updateEngines()
 {
     if (internalClock != nullptr)
-        internalClock->setBpm(internalTempo.load());
+        internalClock->setBpm(sharedSettings.internalTempo.load());
 
     for (size_t v = 0; v < 3; ++v)
     {
@@ -311,9 +314,9 @@ void CorvaneZeltVeskProcessor::updateEngines()
         auto* value = parameters.getRawParameterValue(id);
         return value != nullptr ? (int) value->load() : fallback;
     };
-    const auto x = (uint8_t) readInt("topographic_x", 128);
-    const auto y = (uint8_t) readInt("topographic_y", 128);
-    const auto mode = (uint8_t) (chaosType.load() == 1 ? 1 : 0);
+    const auto x = (uint8_t) readInt(ParameterIds::topographicX, 128);
+    const auto y = (uint8_t) readInt(ParameterIds::topographicY, 128);
+    const auto mode = (uint8_t) (sharedSettings.chaosType.load() == (int32_t) ChaosType::Hardware ? 1 : 0);
 
     for (size_t v = 0; v < 3; ++v)
     {
@@ -350,7 +353,7 @@ void CorvaneZeltVeskProcessor::updateEngines()
 
     if (accentBender != nullptr)
         for (int i = 0; i < 5; ++i)
-            if (auto* slider = parameters.getRawParameterValue(parameter_ids::benderSliderIds[i]))
+            if (auto* slider = parameters.getRawParameterValue(ParameterIds::benderSliderIds[i]))
                 accentBender->setSlider(i, slider->load());
 
     if (euclidean != nullptr)
@@ -385,11 +388,11 @@ void CorvaneZeltVeskProcessor::prepareToPlay(double sampleRate, int)
         line->setSampleRate(sampleRate);
     transport.sampleRate = sampleRate;
     internalClock->setSampleRate(sampleRate);
-    internalClock->setBpm(internalTempo.load());
+    internalClock->setBpm(sharedSettings.internalTempo.load());
 
     if (isStandalone())
     {
-        internalClockSync.store(0.0f);
+        sharedSettings.internalClockSync.store(0.0f);
         transport.useInternalClock = true;
     }
 
@@ -530,7 +533,7 @@ void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::Audi
     topographicCount = collectNoteOns(topographicNoteOns.data(), topographicBuffer, step.skipSamples);
     euclideanCount = collectNoteOns(euclideanNoteOns.data(), euclideanBuffer, step.skipSamples);
 
-    const bool editor = editorPresent.load();
+    const bool editor = uiEventFeed.isEnabled();
     const uint8_t hitKind = voice.engine != nullptr ? voice.engine->getHitKind(v) : 0;
     const auto startStep = euclidean != nullptr ? euclidean->getRecord((uint8_t) v).start : 1;
     const bool onStartStep = euclidean != nullptr && euclidean->getRecord((uint8_t) v).lastStep == startStep - 1;
@@ -621,7 +624,7 @@ void CorvaneZeltVeskProcessor::pushHitCandidate(int v, int sampleOffset, int not
     gates.preMute = false;
     const auto result = passesProbability(gates, random);
 
-    if (editorPresent.load())
+    if (uiEventFeed.isEnabled())
         postGateResult(UiEvent::preProbability, v, result != 1);
 
     if (result == 0 && hitList.size() < hitList.capacity())
@@ -647,7 +650,7 @@ void CorvaneZeltVeskProcessor::resolveLinearDrumming()
             linearDrumming->setPriority(v, linearPriorities[(size_t) v]);
     }
 
-    linearDrumming->resolve(hitList, sampleClock, transport.bpm, editorPresent.load() ? &linearEventSink : nullptr);
+    linearDrumming->resolve(hitList, sampleClock, transport.bpm, uiEventFeed.isEnabled() ? &linearEventSink : nullptr);
 }
 
 void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
@@ -669,7 +672,7 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
         scheduleOrder[k] = (int) i;
     }
 
-    const bool editor = editorPresent.load();
+    const bool editor = uiEventFeed.isEnabled();
     for (size_t k = 0; k < ordered; ++k)
     {
         const auto& hit = hitList[(size_t) scheduleOrder[k]];
@@ -741,7 +744,7 @@ void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, d
         if (note > 127)
             continue;
         scheduleNote(request.voice, note, request.velocity, 0, channels[request.voice]);
-        if (editorPresent.load())
+        if (uiEventFeed.isEnabled())
         {
             UiEvent e;
             e.kind = UiEvent::noteScheduled;
@@ -788,13 +791,7 @@ void CorvaneZeltVeskProcessor::postNoteScheduled(int voice, int note, int veloci
 
 void CorvaneZeltVeskProcessor::pushUiEvent(const UiEvent& event)
 {
-    const auto scope = eventFifo.write(1);
-    if (scope.blockSize1 + scope.blockSize2 == 0)
-    {
-        droppedEvents.fetch_add(1);
-        return;
-    }
-    eventSlots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = event;
+    uiEventFeed.post(event);
 }
 
 void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)

@@ -10,18 +10,19 @@
 #include "core/bindings/update/ProgramVersion.h"
 #include "core/bindings/update/UpdateCheck.h"
 #include "engine/LinearDrummingState.h"
+#include "engine/MidiOutputControl.h"
+#include "engine/SharedSettings.h"
 #include "engine/StandaloneMidiOutput.h"
 #include "engine/TimingDelayLine.h"
 #include "engine/TopographicHit.h"
 #include "engine/TransportState.h"
 #include "engine/UiEvent.h"
+#include "engine/UiEventFeed.h"
 #include "engine/UnitRandom.h"
 #include "engine/VoiceClock.h"
 #include "engine/VoiceState.h"
-#include "library/ColorScheme.h"
 #include "library/MidiMappingManager.h"
 #include "library/PresetManager.h"
-#include "library/ThemeEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -50,11 +51,10 @@ private:
 void writeNoteToBuffer(juce::MidiBuffer& midi, const core::modules::midi::NoteMessage& message, int channel);
 
 class CorvaneZeltVeskProcessor : public juce::AudioProcessor,
-                                 public juce::AudioProcessorValueTreeState::Listener
+                                 public juce::AudioProcessorValueTreeState::Listener,
+                                 public MidiOutputControl
 {
 public:
-    static constexpr int eventQueueSize = 512;
-
     CorvaneZeltVeskProcessor();
     ~CorvaneZeltVeskProcessor() override;
 
@@ -91,36 +91,30 @@ public:
     void auditionVoice(int voice, int note);
     double getNoteLengthSamples() const;
     void allNotesOff(juce::MidiBuffer& midi);
-    void setMidiOutputChannel(int channel);
+    void setMidiOutputChannel(int channel) override;
     void saveLastPresetToSettings();
 
     // The standalone program's MIDI output (the plug-in's MIDI goes to the host).
-    juce::String getMidiOutputDisplayName() const;
+    juce::String getMidiOutputDisplayName() const override;
     static juce::MidiDeviceInfo findMidiOutputDevice(const juce::MidiDeviceInfo& wanted);
-    void setMidiOutputDevice(const juce::MidiDeviceInfo& info);
+    void setMidiOutputDevice(const juce::MidiDeviceInfo& info) override;
     void releaseRetiredMidiOutput();
-    int getMidiOutputMode() const noexcept;
-    juce::String getMidiOutputDeviceName() const;
-    juce::String getMidiOutputDeviceIdentifier() const;
-    bool isMidiOutputDeviceUnavailable() const noexcept;
+    int getMidiOutputMode() const noexcept override;
+    juce::String getMidiOutputDeviceName() const override;
+    juce::String getMidiOutputDeviceIdentifier() const override;
+    bool isMidiOutputDeviceUnavailable() const noexcept override;
 
     core::bindings::update::UpdateCheck* getUpdateCheck();
 
     juce::MidiBuffer* getCurrentBlockMidi() const noexcept { return currentBlockMidi; }
 
-    // Shared with the editor and the overlays.
-    std::function<void()> onMidiOutputChanged;
-
-    juce::AbstractFifo eventFifo { eventQueueSize };
-    std::array<UiEvent, eventQueueSize> eventSlots {};
-    std::atomic<bool> editorPresent { false };
-    std::atomic<int32_t> droppedEvents { 0 };
+    UiEventFeed& getUiEventFeed() noexcept { return uiEventFeed; }
+    SharedSettings& getSharedSettings() noexcept { return sharedSettings; }
 
     juce::AudioProcessorValueTreeState parameters;
 
     std::unique_ptr<PresetManager> presetManager;
     std::unique_ptr<MidiMappingManager> midiMappingManager;
-    std::vector<ThemeEntry> themeList;
 
     std::array<VoiceState, 3> voices;
     std::array<VoiceClock, 3> voiceClocks;
@@ -132,20 +126,6 @@ public:
 
     std::atomic<bool> linearPrioritiesChanged { true };
     std::atomic<bool> parametersChanged { false };
-
-    std::function<void(bool)> onBeatMonitorChanged;
-    std::atomic<bool> xyMapAnimation { true };
-    std::atomic<int32_t> chaosType { 0 };
-    juce::String themeName { "Dark" };
-    std::function<void(const juce::String&)> onThemeChanged;
-    std::function<void()> onSettingsRefresh;
-    ColorScheme colourScheme { ColorScheme::getDarkScheme() };
-    std::atomic<int32_t> editorWidth { 0 };
-    std::atomic<int32_t> editorHeight { 0 };
-
-    std::atomic<float> internalClockSync { 1.0f };
-    std::atomic<float> internalTempo { 120.0f };
-    std::atomic<float> beatMonitorValue { 1.0f };
 
     std::atomic<bool> allNotesOffRequested { false };
 
@@ -221,6 +201,9 @@ private:
     void scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel);
     int currentStep(int voice) const;
     uint32_t nextSeed();
+
+    UiEventFeed uiEventFeed;
+    SharedSettings sharedSettings;
 
     std::vector<HitCandidate> hitList;
     std::array<CollectedNoteOn, maxCollectedNoteOns> topographicNoteOns;

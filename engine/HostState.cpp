@@ -2,7 +2,9 @@
 
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
+#include "engine/ChaosType.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
+#include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 
 namespace
@@ -66,24 +68,26 @@ juce::String makeKitNameKey(int voice)
 
 juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
 {
+    const auto& settings = p.getSharedSettings();
     // Attributes a restored state brought along would otherwise keep their places and come first.
     auto state = p.parameters.copyState();
     state.removeAllProperties(nullptr);
 
     state.setProperty(versionId, "1.0", nullptr);
     state.setProperty(minCompatibleVersionId, "0.3.0", nullptr);
-    state.setProperty(syncId, (double) p.internalClockSync.load(), nullptr);
-    state.setProperty(bpmId, (double) p.internalTempo.load(), nullptr);
+    state.setProperty(syncId, (double) settings.internalClockSync.load(), nullptr);
+    state.setProperty(bpmId, (double) settings.internalTempo.load(), nullptr);
     state.setProperty(channelId, p.voices[0].channelIndex.load() + 1, nullptr);
     const bool deviceChosen = p.getMidiOutputMode() >= 1;
     state.setProperty(deviceNameId, deviceChosen ? p.getMidiOutputDeviceName() : juce::String(), nullptr);
     state.setProperty(deviceIdId, deviceChosen ? p.getMidiOutputDeviceIdentifier() : juce::String(), nullptr);
-    state.setProperty(animationId, p.xyMapAnimation.load(), nullptr);
-    state.setProperty(beatMonitorId, p.beatMonitorValue.load() >= 0.5f, nullptr);
-    state.setProperty(themeId, p.themeName, nullptr);
-    state.setProperty(chaosId, p.chaosType.load() == 1 ? "HARDWARE" : "ZELT", nullptr);
-    state.setProperty(widthId, (int) p.editorWidth.load(), nullptr);
-    state.setProperty(heightId, (int) p.editorHeight.load(), nullptr);
+    state.setProperty(animationId, settings.xyMapAnimation.load(), nullptr);
+    state.setProperty(beatMonitorId, settings.beatMonitorValue.load() >= 0.5f, nullptr);
+    state.setProperty(themeId, settings.themeName, nullptr);
+    state.setProperty(chaosId, ParameterIds::chaosTypeNames[settings.chaosType.load() == (int32_t) ChaosType::Hardware ? 1 : 0],
+                      nullptr);
+    state.setProperty(widthId, (int) settings.editorWidth.load(), nullptr);
+    state.setProperty(heightId, (int) settings.editorHeight.load(), nullptr);
 
     if (auto* presets = p.presetManager.get())
     {
@@ -117,20 +121,22 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
     if (! tree.isValid())
         return;
 
+    auto& settings = p.getSharedSettings();
+
     double number = 0.0;
     if (readNumber(tree, syncId, number))
-        p.internalClockSync.store((float) number);
+        settings.internalClockSync.store((float) number);
     if (readNumber(tree, bpmId, number))
-        p.internalTempo.store((float) juce::jlimit(40.0, 240.0, number));
+        settings.internalTempo.store((float) juce::jlimit(40.0, 240.0, number));
     if (p.isStandalone())
     {
-        p.internalClockSync.store(0.0f);
+        settings.internalClockSync.store(0.0f);
         p.transport.useInternalClock = true;
     }
     else
-        p.transport.useInternalClock = p.internalClockSync.load() <= 0.5f;
+        p.transport.useInternalClock = settings.internalClockSync.load() <= 0.5f;
     if (p.internalClock != nullptr)
-        p.internalClock->setBpm(p.internalTempo.load());
+        p.internalClock->setBpm(settings.internalTempo.load());
 
     if (readNumber(tree, channelId, number))
         p.setMidiOutputChannel((int) juce::jlimit(-1.0e6, 1.0e6, number));
@@ -139,32 +145,28 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
         p.setMidiOutputDevice(juce::MidiDeviceInfo(tree[deviceNameId].toString(), tree[deviceIdId].toString()));
 
     if (tree.hasProperty(animationId))
-        p.xyMapAnimation.store(readBool(tree, animationId));
+        settings.xyMapAnimation.store(readBool(tree, animationId));
 
     if (tree.hasProperty(beatMonitorId))
-        p.beatMonitorValue.store(readBool(tree, beatMonitorId) ? 1.0f : 0.0f);
+        settings.beatMonitorValue.store(readBool(tree, beatMonitorId) ? 1.0f : 0.0f);
     else
     {
-        const auto legacy = tree.getChildWithProperty("id", "beat_monitor");
+        const auto legacy = tree.getChildWithProperty("id", ParameterIds::beatMonitor);
         double value = 0.0;
         if (legacy.isValid() && core::bindings::filesystem::parseStrictDouble(legacy["value"].toString(), value))
-            p.beatMonitorValue.store(value >= 0.5 ? 1.0f : 0.0f);
+            settings.beatMonitorValue.store(value >= 0.5 ? 1.0f : 0.0f);
     }
 
-    if (tree.hasProperty(themeId))
-        p.themeName = tree[themeId].toString();
-
-    p.chaosType.store(tree[chaosId].toString() == "HARDWARE" ? 1 : 0);
+    const bool hardware = tree[chaosId].toString() == ParameterIds::chaosTypeNames[(int) ChaosType::Hardware];
+    settings.chaosType.store((int32_t) (hardware ? ChaosType::Hardware : ChaosType::Zelt));
     p.parametersChanged.store(true);
 
-    ColorScheme::loadTheme(p.themeList, p.themeName, p.colourScheme);
-    if (p.onThemeChanged)
-        p.onThemeChanged(p.themeName);
+    settings.applyTheme(tree.hasProperty(themeId) ? tree[themeId].toString() : settings.themeName);
 
     if (readNumber(tree, widthId, number))
-        p.editorWidth.store((int32_t) juce::jlimit(0.0, 100000.0, number));
+        settings.editorWidth.store((int32_t) juce::jlimit(0.0, 100000.0, number));
     if (readNumber(tree, heightId, number))
-        p.editorHeight.store((int32_t) juce::jlimit(0.0, 100000.0, number));
+        settings.editorHeight.store((int32_t) juce::jlimit(0.0, 100000.0, number));
 
     keepCurrentValuesWhereUnreadable(tree, p);
     p.parameters.replaceState(tree);
@@ -229,8 +231,7 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
             if (tree.hasProperty(makeKitNameKey(v)))
                 mappings->setInstrumentName(v, tree[makeKitNameKey(v)].toString());
 
-    if (auto refresh = p.onSettingsRefresh)
-        juce::MessageManager::callAsync(refresh);
+    settings.notifySettingsRefresh();
 
     juce::MessageManager::callAsync([presets = p.presetManager.get(), mappings = p.midiMappingManager.get(),
                                      alive = p.getAliveFlag()] {

@@ -8,8 +8,6 @@ namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-const char* const voiceLabels[3] { "BD", "SN", "HH" };
-
 struct Builder
 {
     Layout layout;
@@ -36,7 +34,7 @@ struct Builder
     void perVoice(const char* stem, const char* suffix, Add add)
     {
         for (int v = 0; v < 3; ++v)
-            add(parameter_ids::voiceId(v, stem), juce::String(voiceLabels[v]) + suffix);
+            add(ParameterIds::voice(v, stem), juce::String(ParameterIds::voiceLabels[v]) + suffix);
     }
 };
 
@@ -51,38 +49,37 @@ juce::StringArray clockRatioLabels()
 
 Layout createParameterLayout()
 {
-    using namespace parameter_ids;
+    using namespace ParameterIds;
     Builder b;
 
-    b.addInt("topographic_x", "Map X", 0, 255, 45);
-    b.addInt("topographic_y", "Map Y", 0, 255, 220);
+    b.addInt(topographicX, "Map X", 0, 255, 45);
+    b.addInt(topographicY, "Map Y", 0, 255, 220);
     for (int v = 0; v < 3; ++v)
         b.addInt(densityIds[v], juce::String(voiceLabels[v]) + " Density", 0, 255, 0);
-    b.perVoice("chaos", " Chaos", [&](auto id, auto name) { b.addInt(id, name, 0, 127, 0); });
-    b.perVoice("engine_probability", " Blend", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 1.0f, 0.01f, 0.0f); });
-    b.perVoice("euclidean_steps", " Steps", [&](auto id, auto name) { b.addInt(id, name, 2, 32, 16); });
-    b.perVoice("euclidean_pulses", " Pulses", [&](auto id, auto name) { b.addInt(id, name, 0, 32, 4); });
-    b.perVoice("euclidean_start", " Start On", [&](auto id, auto name) { b.addInt(id, name, 1, 32, 1); });
-    b.perVoice("swing", " Swing", [&](auto id, auto name) { b.addFloat(id, name, -99.0f, 99.0f, 0.1f, 0.0f); });
-    b.perVoice("shift", " Shift", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 126.0f, 0.1f, 63.0f); });
-    b.perVoice("humanize", " Humanize", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 127.0f, 0.1f, 0.0f); });
+    b.perVoice(chaos, " Chaos", [&](auto id, auto name) { b.addInt(id, name, 0, 127, 0); });
+    b.perVoice(engineProbability, " Blend", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 1.0f, 0.01f, 0.0f); });
+    b.perVoice(euclideanSteps, " Steps", [&](auto id, auto name) { b.addInt(id, name, 2, 32, 16); });
+    b.perVoice(euclideanPulses, " Pulses", [&](auto id, auto name) { b.addInt(id, name, 0, 32, 4); });
+    b.perVoice(euclideanStart, " Start On", [&](auto id, auto name) { b.addInt(id, name, 1, 32, 1); });
+    b.perVoice(swing, " Swing", [&](auto id, auto name) { b.addFloat(id, name, -99.0f, 99.0f, 0.1f, 0.0f); });
+    b.perVoice(shift, " Shift", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 126.0f, 0.1f, 63.0f); });
+    b.perVoice(humanize, " Humanize", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 127.0f, 0.1f, 0.0f); });
     const auto ratios = clockRatioLabels();
-    b.perVoice("clock_ratio", " Clock Ratio", [&](auto id, auto name) { b.addChoice(id, name, ratios, 11); });
-    b.perVoice("probability_pre", " Probability Pre", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
+    b.perVoice(clockRatio, " Clock Ratio", [&](auto id, auto name) { b.addChoice(id, name, ratios, 11); });
+    b.perVoice(probabilityPre, " Probability Pre", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
     for (int v = 0; v < 3; ++v)
         b.addChoice(linearPriorityIds[v], juce::String(voiceLabels[v]) + " Linear Drumming",
-                    { "Priority 1", "Priority 2", "Priority 3" }, 0);
-    b.perVoice("probability_post", " Probability Post", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
-    b.perVoice("vel_value", " Velocity", [&](auto id, auto name) { b.addInt(id, name, 0, 127, 120); });
-    b.perVoice("vel_randomize", " Velocity Random", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 0.01f, 0.0f); });
-    const char* const benderNames[5] { "Bender 1n", "Bender 2n", "Bender 4n", "Bender 4nt", "Bender 8n" };
+                    juce::StringArray(linearPriorityLabels, 3), 0);
+    b.perVoice(probabilityPost, " Probability Post", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
+    b.perVoice(velValue, " Velocity", [&](auto id, auto name) { b.addInt(id, name, 0, 127, 120); });
+    b.perVoice(velRandomize, " Velocity Random", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 0.01f, 0.0f); });
     for (int i = 0; i < 5; ++i)
         b.addFloat(benderSliderIds[i], benderNames[i], -1.0f, 1.0f, 0.01f, 0.0f);
     const int defaultNotes[3] { 36, 38, 42 };
     for (int v = 0; v < 3; ++v)
-        b.addInt(voiceId(v, "note"), juce::String(voiceLabels[v]) + " MIDI Note", 0, 127, defaultNotes[v]);
-    b.addChoice("note_duration", "Note Length", { "4n", "8n", "16n", "32n", "64n" }, 2);
-    b.addChoice("linear_grid", "Linear Grid", { "64n", "32n", "16n", "8n", "4n", "MIN" }, 2);
+        b.addInt(noteIds[v], juce::String(voiceLabels[v]) + " MIDI Note", 0, 127, defaultNotes[v]);
+    b.addChoice(noteDuration, "Note Length", juce::StringArray(noteDurationLabels, 5), 2);
+    b.addChoice(linearGrid, "Linear Grid", juce::StringArray(linearGridLabels, 6), 2);
 
     return std::move(b.layout);
 }
@@ -145,7 +142,7 @@ const std::unordered_map<std::string, std::string> legacyParameterAliases {
     { "accent_bender_slider_8n", "bender_8n" },
 };
 
-const juce::StringArray noteParameterIds { "bd_note", "sn_note", "hh_note" };
+const juce::StringArray noteParameterIds(ParameterIds::noteIds, 3);
 
 juce::String getPresetParameterId(const juce::String& parameterId)
 {

@@ -22,19 +22,18 @@ namespace
 {
 constexpr int maxDescriptionLength = 1000;
 
-const juce::StringArray noteDurationNames { "4N", "8N", "16N", "32N", "64N" };
-const juce::StringArray linearGridNames { "64N", "32N", "16N", "8N", "4N", "MIN" };
-const juce::StringArray priorityNames { "PRIORITY 1", "PRIORITY 2", "PRIORITY 3",
-                                        "PRIORITY 4", "PRIORITY 5", "PRIORITY 6" };
+const juce::StringArray noteDurationNames(ParameterIds::noteDurationFileNames, 5);
+const juce::StringArray linearGridNames(ParameterIds::linearGridFileNames, 6);
+const juce::StringArray priorityNames(ParameterIds::linearPriorityFileNames, 6);
 
 bool isSkippedOnWrite(const juce::String& id)
 {
-    return id.endsWith("_note") || id == "beat_monitor" || id == "master_limit_tick";
+    return id.endsWith("_note") || id == ParameterIds::beatMonitor || id == "master_limit_tick";
 }
 
 bool isSkippedOnRead(const juce::String& id)
 {
-    return id.endsWith("_note") || id == "beat_monitor" || id == "master_limit_tick"
+    return id.endsWith("_note") || id == ParameterIds::beatMonitor || id == "master_limit_tick"
            || id == "master_sliders_toggle" || id.startsWith("master_") || id == "chaos" || id == "chaos_mode";
 }
 
@@ -78,13 +77,13 @@ juce::String valueText(const juce::RangedAudioParameter& parameter, const juce::
     if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
     {
         const int index = choice->getIndex();
-        if (id.endsWith("clock_ratio") && index >= 0 && index < ClockRatio::count)
+        if (id.endsWith(ParameterIds::clockRatio) && index >= 0 && index < ClockRatio::count)
             return ClockRatio::getName(index);
-        if (id == "note_duration" && index >= 0 && index < noteDurationNames.size())
+        if (id == ParameterIds::noteDuration && index >= 0 && index < noteDurationNames.size())
             return noteDurationNames[index];
-        if (id == "linear_grid" && index >= 0 && index < linearGridNames.size())
+        if (id == ParameterIds::linearGrid && index >= 0 && index < linearGridNames.size())
             return linearGridNames[index];
-        if (id.startsWith("linear_priority") && index >= 0 && index < priorityNames.size())
+        if (id.startsWith(ParameterIds::linearPriorityPrefix) && index >= 0 && index < priorityNames.size())
             return priorityNames[index];
         return juce::String(index);
     }
@@ -109,7 +108,7 @@ bool rankFullEditionPriorities(const juce::XmlElement& root, std::array<int, 3>&
             continue;
         const auto id = getCurrentParameterId(child->getStringAttribute("id"));
         for (int v = 0; v < 3; ++v)
-            if (id == parameter_ids::linearPriorityIds[v])
+            if (id == ParameterIds::linearPriorityIds[v])
                 levels[(size_t) v] = PresetManager::parseChoiceValue(id, child->getStringAttribute("value"));
     }
     if (std::any_of(levels.begin(), levels.end(), [](int level) { return level < 0; }))
@@ -200,9 +199,10 @@ bool PresetManager::loadPresetFile(const juce::File& file)
         if (isSkippedOnRead(id))
             continue;
 
-        if (id == "chaos_type")
+        if (id == ParameterIds::chaosTypeId)
         {
-            processor.chaosType.store((int32_t) (text == "HARDWARE" ? ChaosType::Hardware : ChaosType::Zelt));
+            processor.getSharedSettings().chaosType.store(
+                (int32_t) (text == ParameterIds::chaosTypeNames[(int) ChaosType::Hardware] ? ChaosType::Hardware : ChaosType::Zelt));
             processor.parametersChanged.store(true);
             chaosTypeRead = true;
             continue;
@@ -212,20 +212,21 @@ bool PresetManager::loadPresetFile(const juce::File& file)
         if (parameter == nullptr)
             continue;
 
-        if (id.endsWith("clock_ratio"))
+        if (id.endsWith(ParameterIds::clockRatio))
         {
             const int index = parseClockRatioValue(text);
             if (index >= 0)
                 setRealValue(*parameter, index);
         }
-        else if (id == "note_duration" || id == "linear_grid" || id.startsWith("linear_priority"))
+        else if (id == ParameterIds::noteDuration || id == ParameterIds::linearGrid
+                 || id.startsWith(ParameterIds::linearPriorityPrefix))
         {
             int index = parseChoiceValue(id, text);
-            if (id.startsWith("linear_priority"))
+            if (id.startsWith(ParameterIds::linearPriorityPrefix))
             {
                 int voice = -1;
                 for (int v = 0; v < 3; ++v)
-                    if (id == parameter_ids::linearPriorityIds[v])
+                    if (id == ParameterIds::linearPriorityIds[v])
                         voice = v;
                 if (useRanks && voice >= 0)
                     index = ranks[(size_t) voice];
@@ -246,14 +247,15 @@ bool PresetManager::loadPresetFile(const juce::File& file)
 
     if (!chaosTypeRead)
     {
-        processor.chaosType.store((int32_t) ChaosType::Zelt);
+        processor.getSharedSettings().chaosType.store((int32_t) ChaosType::Zelt);
         processor.parametersChanged.store(true);
     }
     processor.allNotesOffRequested.store(true);
 
     if (processor.isStandalone() && root->hasAttribute("bpm"))
     {
-        processor.internalTempo.store((float) juce::jlimit(40, 240, leadingInteger(root->getStringAttribute("bpm"))));
+        processor.getSharedSettings().internalTempo.store(
+            (float) juce::jlimit(40, 240, leadingInteger(root->getStringAttribute("bpm"))));
         processor.parametersChanged.store(true);
     }
 
@@ -367,7 +369,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
     auto root = std::make_unique<juce::XmlElement>("CorvaneZeltVesk");
     root->setAttribute("version", "1.0");
     root->setAttribute("presetVersion", "2.0");
-    root->setAttribute("bpm", juce::String((int) processor.internalTempo.load()));
+    root->setAttribute("bpm", juce::String((int) processor.getSharedSettings().internalTempo.load()));
     if (author.isNotEmpty())
         root->setAttribute("author", author);
 
@@ -389,8 +391,9 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
     }
 
     auto* chaos = root->createNewChildElement("PARAM");
-    chaos->setAttribute("id", "chaos_type");
-    chaos->setAttribute("value", processor.chaosType.load() == (int32_t) ChaosType::Hardware ? "HARDWARE" : "ZELT");
+    chaos->setAttribute("id", ParameterIds::chaosTypeId);
+    const bool hardware = processor.getSharedSettings().chaosType.load() == (int32_t) ChaosType::Hardware;
+    chaos->setAttribute("value", ParameterIds::chaosTypeNames[hardware ? 1 : 0]);
     return root;
 }
 
@@ -420,7 +423,9 @@ int PresetManager::parseChoiceValue(const juce::String& id, const juce::String& 
     if (trimmed.isEmpty())
         return -1;
 
-    const auto& names = id == "note_duration" ? noteDurationNames : id == "linear_grid" ? linearGridNames : priorityNames;
+    const auto& names = id == ParameterIds::noteDuration ? noteDurationNames
+                        : id == ParameterIds::linearGrid ? linearGridNames
+                                                          : priorityNames;
     const int named = names.indexOf(trimmed, true);
     if (named >= 0)
         return named;

@@ -55,7 +55,7 @@ protected:
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
                 if (! ranged->getParameterID().endsWith("_note"))
                     state.push_back(ranged->convertFrom0to1(ranged->getValue()));
-        state.push_back((float) processor->chaosType.load());
+        state.push_back((float) processor->getSharedSettings().chaosType.load());
         return state;
     }
 
@@ -134,7 +134,7 @@ TEST_F(FactoryContentTest, InitPresetIsTheParameterDefaults)
     for (auto* p : processor->getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
             EXPECT_FLOAT_EQ(ranged->getValue(), ranged->getDefaultValue()) << ranged->getParameterID();
-    EXPECT_EQ(processor->chaosType.load(), 0);
+    EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 0);
 }
 
 // The tutorial starts where the editor looks for it and walks through its 23 steps in order, each
@@ -233,7 +233,7 @@ TEST_F(FactoryContentTest, EveryThemeLoadsCompleteAndReadable)
     const auto unused = juce::Colour(0x12345678);
 
     int factoryThemes = 0;
-    for (const auto& entry : processor->themeList)
+    for (const auto& entry : processor->getSharedSettings().themeList)
     {
         if (! entry.isFactory)
             continue;
@@ -241,7 +241,7 @@ TEST_F(FactoryContentTest, EveryThemeLoadsCompleteAndReadable)
         SCOPED_TRACE(entry.name.toStdString());
 
         ColorScheme scheme;
-        EXPECT_TRUE(ColorScheme::loadTheme(processor->themeList, entry.name, scheme));
+        EXPECT_TRUE(ColorScheme::loadTheme(processor->getSharedSettings().themeList, entry.name, scheme));
         auto xml = parseFile(entry.path);
         ASSERT_NE(xml, nullptr);
         for (const auto& element : elements)
@@ -257,9 +257,9 @@ TEST_F(FactoryContentTest, EveryThemeLoadsCompleteAndReadable)
 
     EXPECT_FALSE(ColorScheme::emergencyPaletteUsed.load());
     ColorScheme builtIn;
-    ASSERT_TRUE(ColorScheme::loadTheme(processor->themeList, "Dark (built-in)", builtIn));
+    ASSERT_TRUE(ColorScheme::loadTheme(processor->getSharedSettings().themeList, "Dark (built-in)", builtIn));
     EXPECT_EQ(builtIn, ColorScheme::getDarkScheme());
-    ASSERT_TRUE(ColorScheme::loadTheme(processor->themeList, "Light (built-in)", builtIn));
+    ASSERT_TRUE(ColorScheme::loadTheme(processor->getSharedSettings().themeList, "Light (built-in)", builtIn));
     EXPECT_EQ(builtIn, ColorScheme::getLightScheme());
     EXPECT_EQ(ColorScheme::getLightScheme().accent.getARGB(), 0xff7b52d9u);
 }

@@ -122,8 +122,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
         p->setValueNotifyingHost(p->convertTo0to1(p->convertFrom0to1(normalised)));
         saved[p->getParameterID()] = p->convertFrom0to1(p->getValue());
     }
-    processor->chaosType.store(1);
-    processor->internalTempo.store(97.8f);
+    processor->getSharedSettings().chaosType.store(1);
+    processor->getSharedSettings().internalTempo.store(97.8f);
     store->author = "Someone";
     store->description = "Driving";
 
@@ -132,8 +132,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
 
     for (auto* p : layout())
         p->setValueNotifyingHost(p->getDefaultValue());
-    processor->chaosType.store(0);
-    processor->internalTempo.store(120.0f);
+    processor->getSharedSettings().chaosType.store(0);
+    processor->getSharedSettings().internalTempo.store(120.0f);
     store->author = {};
     store->description = {};
 
@@ -144,8 +144,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
         const float expected = id.endsWith("_note") ? p->convertFrom0to1(p->getDefaultValue()) : saved[id];
         EXPECT_NEAR(p->convertFrom0to1(p->getValue()), expected, 1.0e-4f) << id;
     }
-    EXPECT_EQ(processor->chaosType.load(), 1);
-    EXPECT_EQ(processor->internalTempo.load(), 97.0f);
+    EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 1);
+    EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), 97.0f);
     EXPECT_EQ(store->author, "Someone");
     EXPECT_EQ(store->description, "Driving");
     EXPECT_EQ(store->currentName, "Saved");
@@ -157,7 +157,7 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
 {
     store->author = "Ann";
     store->description = juce::String::repeatedString("d", 1500);
-    processor->internalTempo.store(133.9f);
+    processor->getSharedSettings().internalTempo.store(133.9f);
     set("bd_engine_probability", 0.5f);
     set("linear_priority_sn", 2.0f);
 
@@ -310,19 +310,19 @@ TEST_F(PresetManagerTest, ChaosTypeFlagsAndTempo)
     };
     for (const auto& [body, expected] : chaosCases)
     {
-        processor->chaosType.store(expected == 1 ? 0 : 1);
+        processor->getSharedSettings().chaosType.store(expected == 1 ? 0 : 1);
         processor->parametersChanged.store(false);
         processor->allNotesOffRequested.store(false);
         ASSERT_TRUE(store->loadPresetFile(write("Chaos.xml", presetText("CorvaneZeltVesk", body))));
-        EXPECT_EQ(processor->chaosType.load(), expected) << body;
+        EXPECT_EQ(processor->getSharedSettings().chaosType.load(), expected) << body;
         EXPECT_TRUE(processor->parametersChanged.load());
         EXPECT_TRUE(processor->allNotesOffRequested.load());
     }
 
     // The plug-in follows the host's tempo; a preset's bpm is for the standalone program only.
-    processor->internalTempo.store(120.0f);
+    processor->getSharedSettings().internalTempo.store(120.0f);
     ASSERT_TRUE(store->loadPresetFile(write("Bpm.xml", presetText("CorvaneZeltVesk", {}, "bpm=\"300\""))));
-    EXPECT_EQ(processor->internalTempo.load(), 120.0f);
+    EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), 120.0f);
 
     makeProcessor(juce::AudioProcessor::wrapperType_Standalone);
     const std::pair<const char*, float> tempoCases[] = { { "300", 240.0f }, { "abc", 40.0f }, { " 97.9", 97.0f },
@@ -331,7 +331,7 @@ TEST_F(PresetManagerTest, ChaosTypeFlagsAndTempo)
     {
         const auto attribute = juce::String("bpm=\"") + bpm + "\"";
         ASSERT_TRUE(store->loadPresetFile(write("Bpm.xml", presetText("CorvaneZeltVesk", {}, attribute))));
-        EXPECT_EQ(processor->internalTempo.load(), expected) << bpm;
+        EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), expected) << bpm;
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(PresetManagerTest, UnreadableFilesLoadNothing)
     ASSERT_TRUE(store->loadPresetFile(current));
     int changes = 0;
     store->onPresetChanged = [&] { ++changes; };
-    processor->chaosType.store(1);
+    processor->getSharedSettings().chaosType.store(1);
     processor->allNotesOffRequested.store(false);
 
     for (const auto& file : { juce::File(), missing, folder, broken, doctype, huge })
@@ -394,7 +394,7 @@ TEST_F(PresetManagerTest, UnreadableFilesLoadNothing)
         EXPECT_EQ(store->currentPath, current.getFullPathName());
     }
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(processor->chaosType.load(), 1);
+    EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 1);
     EXPECT_FALSE(processor->allNotesOffRequested.load());
 }
 

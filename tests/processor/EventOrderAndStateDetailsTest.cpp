@@ -13,12 +13,7 @@ namespace
 std::vector<int> drainKinds(CorvaneZeltVeskProcessor& p)
 {
     std::vector<int> kinds;
-    const int ready = p.eventFifo.getNumReady();
-    const auto scope = p.eventFifo.read(ready);
-    for (int i = 0; i < scope.blockSize1; ++i)
-        kinds.push_back(p.eventSlots[(size_t) (scope.startIndex1 + i)].kind);
-    for (int i = 0; i < scope.blockSize2; ++i)
-        kinds.push_back(p.eventSlots[(size_t) (scope.startIndex2 + i)].kind);
+    p.getUiEventFeed().drain([&](const UiEvent& e) { kinds.push_back(e.kind); });
     return kinds;
 }
 
@@ -36,7 +31,7 @@ TEST(EvaluationEvents, FollowEachHitInTurn)
     ProcessorHarness h;
     h.set("bd_engine_probability", 1.0f);
     h.set("sn_engine_probability", 1.0f);
-    h.processor.editorPresent = true;
+    h.processor.getUiEventFeed().setEnabled(true);
     h.playHead.playing = true;
     h.renderBlock();
 
@@ -63,9 +58,9 @@ TEST(HostStateDetails, RestoredSwitchesReadAsJuceBooleans)
     for (const auto& c : cases)
     {
         CorvaneZeltVeskProcessor p;
-        p.xyMapAnimation = ! c.expected;
+        p.getSharedSettings().xyMapAnimation = ! c.expected;
         restore(p, juce::String("<CorvaneZeltVesk xy_map_animation=\"") + c.text + "\"/>");
-        EXPECT_EQ(p.xyMapAnimation.load(), c.expected) << c.text;
+        EXPECT_EQ(p.getSharedSettings().xyMapAnimation.load(), c.expected) << c.text;
     }
 }
 

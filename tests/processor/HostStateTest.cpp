@@ -95,14 +95,14 @@ TEST_F(HostStateTest, RoundTripInThePlugInRestoresEverything)
         for (auto* param : p.getParameters())
             param->setValueNotifyingHost(std::uniform_real_distribution<float>(0.0f, 1.0f)(rng));
         saved = allValues(p);
-        p.internalTempo = 97.5f;
+        p.getSharedSettings().internalTempo = 97.5f;
         p.setMidiOutputChannel(3);
-        p.xyMapAnimation = false;
-        p.beatMonitorValue = 0.0f;
-        p.themeName = "Light";
-        p.chaosType = 1;
-        p.editorWidth = 1234;
-        p.editorHeight = 555;
+        p.getSharedSettings().xyMapAnimation = false;
+        p.getSharedSettings().beatMonitorValue = 0.0f;
+        p.getSharedSettings().themeName = "Light";
+        p.getSharedSettings().chaosType = 1;
+        p.getSharedSettings().editorWidth = 1234;
+        p.getSharedSettings().editorHeight = 555;
         p.presetManager->setCurrentPresetFile(DataFolders::getInstance().getFactoryPresetsFolder()
                                                   .getChildFile("[Factory] Init.xml"));
         p.presetManager->modified = true;
@@ -115,15 +115,15 @@ TEST_F(HostStateTest, RoundTripInThePlugInRestoresEverything)
     CorvaneZeltVeskProcessor q;
     q.setStateInformation(blob.getData(), (int) blob.getSize());
     EXPECT_EQ(allValues(q), saved);
-    EXPECT_FLOAT_EQ(q.internalTempo.load(), 97.5f);
+    EXPECT_FLOAT_EQ(q.getSharedSettings().internalTempo.load(), 97.5f);
     EXPECT_EQ(q.voices[2].channelIndex.load(), 2);
-    EXPECT_FALSE(q.xyMapAnimation.load());
-    EXPECT_EQ(q.beatMonitorValue.load(), 0.0f);
-    EXPECT_EQ(q.themeName, "Light");
-    EXPECT_TRUE(q.colourScheme == ColorScheme::getLightScheme());
-    EXPECT_EQ(q.chaosType.load(), 1);
-    EXPECT_EQ(q.editorWidth.load(), 1234);
-    EXPECT_EQ(q.editorHeight.load(), 555);
+    EXPECT_FALSE(q.getSharedSettings().xyMapAnimation.load());
+    EXPECT_EQ(q.getSharedSettings().beatMonitorValue.load(), 0.0f);
+    EXPECT_EQ(q.getSharedSettings().themeName, "Light");
+    EXPECT_TRUE(q.getSharedSettings().colourScheme == ColorScheme::getLightScheme());
+    EXPECT_EQ(q.getSharedSettings().chaosType.load(), 1);
+    EXPECT_EQ(q.getSharedSettings().editorWidth.load(), 1234);
+    EXPECT_EQ(q.getSharedSettings().editorHeight.load(), 555);
     EXPECT_EQ(q.presetManager->currentName, "[Factory] Init");
     EXPECT_TRUE(q.presetManager->modified.load());
     EXPECT_EQ(q.midiMappingManager->currentName, "My Kit");
@@ -144,20 +144,20 @@ TEST_F(HostStateTest, PropertyCases)
 
     restore(p, R"(<CorvaneZeltVesk internal_clock_sync="0.0" internal_clock_bpm="300" midi_output_channel="0" chaos_type="hardware" version="9.9" minCompatibleVersion="9.0"/>)");
     EXPECT_TRUE(p.transport.useInternalClock); // a standalone state switches the plug-in to its own clock
-    EXPECT_FLOAT_EQ(p.internalTempo.load(), 240.0f);
+    EXPECT_FLOAT_EQ(p.getSharedSettings().internalTempo.load(), 240.0f);
     EXPECT_EQ(p.voices[0].channelIndex.load(), 0);
-    EXPECT_EQ(p.chaosType.load(), 0);
+    EXPECT_EQ(p.getSharedSettings().chaosType.load(), 0);
 
     restore(p, R"(<CorvaneZeltVesk midi_output_channel="17" chaos_type="HARDWARE"><PARAM id="beat_monitor" value="0.3"/></CorvaneZeltVesk>)");
     EXPECT_EQ(p.voices[1].channelIndex.load(), 15);
-    EXPECT_EQ(p.chaosType.load(), 1);
-    EXPECT_EQ(p.beatMonitorValue.load(), 0.0f);
+    EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
+    EXPECT_EQ(p.getSharedSettings().beatMonitorValue.load(), 0.0f);
     EXPECT_TRUE(p.transport.useInternalClock); // the sync setting stays as restored before
 
     restore(p, R"(<corvanezeltvesk chaos_type="HARDWARE"/>)"); // root compared ignoring case
-    EXPECT_EQ(p.chaosType.load(), 1);
+    EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
     restore(p, R"(<SomethingElse chaos_type="ZELT"/>)");
-    EXPECT_EQ(p.chaosType.load(), 1);
+    EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
 }
 
 TEST_F(HostStateTest, PresetNamingFollowsTheLibrary)

@@ -148,7 +148,7 @@ TEST(Pipeline, EvaluatedVelocityIsScheduledWhileTheEventKeepsTheSourceVelocity)
     h.set("topographic_y", 0);
     h.set("density_bd", 255);
     h.set("bd_vel_value", 57);
-    h.processor.editorPresent = true;
+    h.processor.getUiEventFeed().setEnabled(true);
     h.playHead.playing = true;
     const auto events = h.renderBlock();
 
@@ -156,17 +156,14 @@ TEST(Pipeline, EvaluatedVelocityIsScheduledWhileTheEventKeepsTheSourceVelocity)
     EXPECT_EQ(events[0].velocity, 57);
 
     bool sawScheduled = false;
-    while (h.processor.eventFifo.getNumReady() > 0)
-    {
-        const auto scope = h.processor.eventFifo.read(1);
-        const auto& e = h.processor.eventSlots[(size_t) scope.startIndex1];
+    h.processor.getUiEventFeed().drain([&](const UiEvent& e) {
         if (e.kind == UiEvent::noteScheduled)
         {
             sawScheduled = true;
             EXPECT_EQ(e.velocity, 100);
             EXPECT_EQ(e.note, 36);
         }
-    }
+    });
     EXPECT_TRUE(sawScheduled);
 }
 
@@ -217,19 +214,15 @@ TEST(Pipeline, BlendChoosesBetweenTheMapAndTheEuclideanSource)
         h.set("bd_euclidean_steps", 32);
         h.set("bd_euclidean_pulses", (float) pulses);
         h.set("bd_engine_probability", blend);
-        h.processor.editorPresent = true;
+        h.processor.getUiEventFeed().setEnabled(true);
         h.playHead.playing = true;
         std::map<juce::int64, int> onsAt;
         for (const auto& e : h.render(100)) // one second
             if (isOn(e))
                 ++onsAt[e.time];
         int steps = 0;
-        while (h.processor.eventFifo.getNumReady() > 0)
-        {
-            const auto scope = h.processor.eventFifo.read(1);
-            steps += h.processor.eventSlots[(size_t) scope.startIndex1].kind == UiEvent::voiceStep
-                     && h.processor.eventSlots[(size_t) scope.startIndex1].voice == 0;
-        }
+        h.processor.getUiEventFeed().drain(
+            [&](const UiEvent& e) { steps += e.kind == UiEvent::voiceStep && e.voice == 0; });
         int total = 0;
         for (const auto& [time, count] : onsAt)
         {

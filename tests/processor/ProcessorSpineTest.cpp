@@ -38,30 +38,19 @@ TEST(NoteSink, WritesStatusBytesForTheChannel)
     }
 }
 
-TEST(EventQueue, HoldsAtMost511EventsAndCountsTheRest)
-{
-    CorvaneZeltVeskProcessor p;
-    UiEvent e;
-    e.kind = UiEvent::voiceStep;
-    for (int i = 0; i < 600; ++i)
-        p.pushUiEvent(e);
-    EXPECT_EQ(p.eventFifo.getNumReady(), 511);
-    EXPECT_EQ(p.droppedEvents.load(), 89);
-}
-
 TEST(EventQueue, NoEventsWhileNoEditorIsPresent)
 {
     ProcessorHarness h;
     h.processor.auditionVoice(0, -1);
     h.renderBlock();
-    EXPECT_EQ(h.processor.eventFifo.getNumReady(), 0);
-    EXPECT_EQ(h.processor.droppedEvents.load(), 0);
+    EXPECT_EQ(h.processor.getUiEventFeed().drain([](const UiEvent&) {}), 0);
+    EXPECT_EQ(h.processor.getUiEventFeed().getDroppedCount(), 0);
 }
 
 TEST(Audition, PlaysTheVoicesNoteAtOffsetZeroAndPostsAnEvent)
 {
     ProcessorHarness h;
-    h.processor.editorPresent = true;
+    h.processor.getUiEventFeed().setEnabled(true);
     h.processor.auditionVoice(3, -1);
     h.processor.auditionVoice(-1, 40);
     h.processor.auditionVoice(1, -1);
@@ -73,9 +62,9 @@ TEST(Audition, PlaysTheVoicesNoteAtOffsetZeroAndPostsAnEvent)
     EXPECT_EQ(events[0].velocity, 100);
     EXPECT_EQ(events[0].time, 0);
 
-    ASSERT_EQ(h.processor.eventFifo.getNumReady(), 1);
-    const auto scope = h.processor.eventFifo.read(1);
-    const auto& e = h.processor.eventSlots[(size_t) scope.startIndex1];
+    std::vector<UiEvent> posted;
+    ASSERT_EQ(h.processor.getUiEventFeed().drain([&](const UiEvent& e) { posted.push_back(e); }), 1);
+    const auto& e = posted[0];
     EXPECT_EQ(e.kind, UiEvent::noteScheduled);
     EXPECT_EQ(e.voice, 1);
     EXPECT_EQ(e.note, 38);

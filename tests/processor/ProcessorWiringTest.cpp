@@ -24,8 +24,8 @@ TEST_F(ProcessorWiringTest, ConstructionInstallsAndListsTheLibrary)
     CorvaneZeltVeskProcessor p;
     EXPECT_EQ(p.presetManager->entries.size(), 199u);
     EXPECT_EQ(p.midiMappingManager->entries.size(), 114u);
-    EXPECT_EQ(p.themeList.size(), 38u); // the two built-ins and the 36 factory files
-    EXPECT_EQ(p.themeName, "Dark");
+    EXPECT_EQ(p.getSharedSettings().themeList.size(), 38u); // the two built-ins and the 36 factory files
+    EXPECT_EQ(p.getSharedSettings().themeName, "Dark");
     EXPECT_TRUE(p.presetManager->currentName.isEmpty()); // the plug-in starts without a preset
     EXPECT_EQ(p.midiMappingManager->getChannel(), 10);
     p.midiMappingManager->setChannel(17);

@@ -17,21 +17,21 @@ inline void setPlainValue(CorvaneZeltVeskProcessor& processor, const juce::Strin
 // is delayed and bent, and linear drumming resolves the three voices against each other.
 inline void applyBusyScene(CorvaneZeltVeskProcessor& processor)
 {
-    using parameter_ids::voiceId;
+    using namespace ParameterIds;
     for (int v = 0; v < 3; ++v)
     {
-        setPlainValue(processor, parameter_ids::densityIds[v], 255.0f);
-        setPlainValue(processor, voiceId(v, "chaos"), 127.0f);
-        setPlainValue(processor, voiceId(v, "engine_probability"), 0.5f);
-        setPlainValue(processor, voiceId(v, "euclidean_steps"), 32.0f);
-        setPlainValue(processor, voiceId(v, "euclidean_pulses"), 32.0f);
-        setPlainValue(processor, voiceId(v, "clock_ratio"), 22.0f); // "x10"
-        setPlainValue(processor, voiceId(v, "humanize"), 127.0f);
-        setPlainValue(processor, voiceId(v, "shift"), 100.0f);
-        setPlainValue(processor, voiceId(v, "vel_randomize"), 50.0f);
-        setPlainValue(processor, parameter_ids::linearPriorityIds[v], (float) v);
+        setPlainValue(processor, ParameterIds::densityIds[v], 255.0f);
+        setPlainValue(processor, voice(v, chaos), 127.0f);
+        setPlainValue(processor, voice(v, engineProbability), 0.5f);
+        setPlainValue(processor, voice(v, euclideanSteps), 32.0f);
+        setPlainValue(processor, voice(v, euclideanPulses), 32.0f);
+        setPlainValue(processor, voice(v, clockRatio), 22.0f); // "x10"
+        setPlainValue(processor, voice(v, humanize), 127.0f);
+        setPlainValue(processor, voice(v, shift), 100.0f);
+        setPlainValue(processor, voice(v, velRandomize), 50.0f);
+        setPlainValue(processor, ParameterIds::linearPriorityIds[v], (float) v);
     }
-    for (auto* id : parameter_ids::benderSliderIds)
+    for (auto* id : ParameterIds::benderSliderIds)
         setPlainValue(processor, id, 1.0f);
     setPlainValue(processor, "linear_grid", 5.0f); // "MIN"
 }

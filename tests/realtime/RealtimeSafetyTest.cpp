@@ -41,7 +41,7 @@ TEST(RealtimeSafety, BusyBlocksAllocateNothingAndTakeNoMutex)
     {
         if (block % 200 == 0)
             applyBusyScene(processor);
-        processor.editorPresent = (block / 1000) % 2 == 1;
+        processor.getUiEventFeed().setEnabled((block / 1000) % 2 == 1);
         if (chance(5))
         {
             auto* parameter = parameters[(int) (rng() % (uint32_t) parameters.size())];
@@ -65,8 +65,7 @@ TEST(RealtimeSafety, BusyBlocksAllocateNothingAndTakeNoMutex)
 
         for (const auto meta : midi)
             noteOns += meta.getMessage().isNoteOn() ? 1 : 0;
-        if (processor.editorPresent)
-            processor.eventFifo.read(processor.eventFifo.getNumReady());
+        processor.getUiEventFeed().drain([](const UiEvent&) {});
         if (playHead.playing)
             playHead.ppq += n * playHead.bpm / (harness.rate * 60.0);
     }

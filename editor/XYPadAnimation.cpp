@@ -1,0 +1,216 @@
+#include "editor/XYPadAnimation.h"
+
+#include "engine/ParameterIds.h"
+#include "library/ThemeColourIds.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int voiceColourIds[3] { ThemeColourIds::bdColourId, ThemeColourIds::snColourId, ThemeColourIds::hhColourId };
+
+juce::Colour withAlphaClamped(juce::Colour colour, float alpha)
+{
+    return colour.withAlpha(juce::jlimit(0.0f, 1.0f, alpha));
+}
+
+std::atomic<float>* rawValue(juce::AudioProcessorValueTreeState& tree, int voice, const char* stem)
+{
+    return tree.getRawParameterValue(ParameterIds::voice(voice, stem));
+}
+
+// The sixteenth-note index; far out or non-finite positions count as step 0.
+int64_t sixteenthIndex(double ppq)
+{
+    const double sixteenths = 4.0 * ppq;
+    if (! std::isfinite(sixteenths) || std::abs(sixteenths) >= 9.0e18)
+        return 0;
+    return (int64_t) std::llround(sixteenths);
+}
+
+int64_t positiveRemainder(int64_t k, int64_t n)
+{
+    const int64_t r = k % n;
+    return r < 0 ? r + n : r;
+}
+}
+
+XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
+    : parameterTree(&tree)
+{
+    for (int v = 0; v < 3; ++v)
+    {
+        blendValues[(size_t) v] = rawValue(tree, v, ParameterIds::engineProbability);
+        stepValues[(size_t) v] = rawValue(tree, v, ParameterIds::euclideanSteps);
+    }
+    setOpaque(false);
+    setInterceptsMouseClicks(false, false);
+    startTimer(16);
+}
+
+XYPadAnimation::~XYPadAnimation()
+{
+    stopTimer();
+}
+
+bool XYPadAnimation::canSpawn() const
+{
+    return enabled && getWidth() > 0 && getHeight() > 0;
+}
+
+XYPadAnimation::Ripple& XYPadAnimation::takeRipple()
+{
+    auto& ripple = ripples[(size_t) nextRipple];
+    nextRipple = (nextRipple + 1) % numRipples;
+    return ripple;
+}
+
+void XYPadAnimation::spawnRipples(float x, float y)
+{
+    if (! canSpawn())
+        return;
+
+    const float maxRadius = (float) juce::jmin(getWidth(), getHeight()) * 0.35f;
+    const auto accent = getLookAndFeel().findColour(ThemeColourIds::accentColourId);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& r = takeRipple();
+        r.x = x;
+        r.y = y;
+        r.radius = baseRadius * 0.3f + 8.0f * (float) i;
+        r.maxRadius = maxRadius;
+        r.speed = 2.0f;
+        r.alpha = 0.5f - 0.12f * (float) i;
+        r.fadePerTick = r.alpha / 45.0f;
+        r.colour = accent;
+        r.active = true;
+    }
+}
+
+float XYPadAnimation::getStepFraction(int voice, double ppq) const
+{
+    const int64_t k = sixteenthIndex(ppq);
+    const auto* blend = blendValues[(size_t) voice];
+    const auto* steps = stepValues[(size_t) voice];
+    if (blend != nullptr && blend->load() > 0.0f && steps != nullptr)
+    {
+        const int n = (int) steps->load();
+        if (n > 1)
+            return (float) positiveRemainder(k, n) / (float) (n - 1);
+        return 0.5f;
+    }
+    return (float) positiveRemainder(k, 16) / 15.0f;
+}
+
+void XYPadAnimation::addNote(int voice, int velocity, double ppq)
+{
+    if (! canSpawn() || voice < 0 || voice > 2)
+        return;
+
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float f = getStepFraction(voice, ppq);
+    const float x = 0.08f * w + (w - 0.16f * w) * f;
+    const float y = (float) (voice + 1) * h * 0.25f;
+    const float vel = (float) velocity / 127.0f;
+    const auto colour = getVoiceColour(voice);
+
+    auto& dot = dots[(size_t) nextDot];
+    nextDot = (nextDot + 1) % numDots;
+    dot.x = x;
+    dot.y = y;
+    dot.alpha = 1.0f;
+    dot.age = 0.0f;
+    dot.holdTicks = 3.0f;
+    dot.fadeTicks = 3.0f;
+    dot.size = baseRadius * 0.5f;
+    const auto darker = [](juce::uint8 c) { return (juce::uint8) ((float) c * 0.71428573f); };
+    dot.colour = juce::Colour(darker(colour.getRed()), darker(colour.getGreen()), darker(colour.getBlue()),
+                              colour.getAlpha());
+    dot.active = true;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& r = takeRipple();
+        r.x = x;
+        r.y = y;
+        r.radius = baseRadius * 0.3f + 8.0f * (float) i;
+        r.maxRadius = (0.7f * vel + 0.3f) * juce::jmin(w, h) * 0.5f;
+        r.speed = 2.0f + vel;
+        r.alpha = (0.5f - 0.12f * (float) i) * (0.4f * vel + 0.6f);
+        r.fadePerTick = r.alpha / 45.0f;
+        r.colour = colour;
+        r.active = true;
+    }
+}
+
+juce::Colour XYPadAnimation::getVoiceColour(int voice) const
+{
+    return getLookAndFeel().findColour(voiceColourIds[juce::jlimit(0, 2, voice)]);
+}
+
+void XYPadAnimation::timerCallback()
+{
+    bool anyActive = false;
+    for (auto& dot : dots)
+    {
+        if (! dot.active)
+            continue;
+        anyActive = true;
+        dot.age += 1.0f;
+        if (dot.age <= dot.holdTicks)
+        {
+            dot.alpha = 1.0f;
+        }
+        else
+        {
+            dot.alpha = 1.0f - (dot.age - dot.holdTicks) / dot.fadeTicks;
+            if (dot.alpha <= 0.0f)
+                dot.active = false;
+        }
+    }
+    for (auto& r : ripples)
+    {
+        if (! r.active)
+            continue;
+        anyActive = true;
+        r.radius += r.speed;
+        r.alpha -= r.fadePerTick;
+        if (r.alpha <= 0.0f || r.radius >= r.maxRadius)
+            r.active = false;
+    }
+    if (anyActive)
+        repaint();
+}
+
+void XYPadAnimation::paint(juce::Graphics& g)
+{
+    juce::Path clip;
+    clip.addRoundedRectangle(0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 6.0f);
+    g.reduceClipRegion(clip);
+
+    const auto outline = [&g](float x, float y, float q, float thickness, juce::Colour colour)
+    {
+        g.setColour(colour);
+        g.drawEllipse(x - q, y - q, 2.0f * q, 2.0f * q, thickness);
+    };
+    for (const auto& r : ripples)
+    {
+        if (! r.active)
+            continue;
+        outline(r.x, r.y, r.radius + 2.5f, 2.5f, withAlphaClamped(r.colour, 0.15f * r.alpha));
+        outline(r.x, r.y, r.radius, 1.75f, withAlphaClamped(r.colour, r.alpha));
+        outline(r.x, r.y, r.radius - 2.5f, 2.5f, withAlphaClamped(r.colour, 0.15f * r.alpha));
+    }
+    for (const auto& dot : dots)
+    {
+        if (! dot.active)
+            continue;
+        const float glow = 2.5f * dot.size;
+        g.setGradientFill(juce::ColourGradient(withAlphaClamped(dot.colour, 0.35f * dot.alpha), dot.x, dot.y,
+                                               withAlphaClamped(dot.colour, 0.0f), dot.x + glow, dot.y, true));
+        g.fillEllipse(dot.x - glow, dot.y - glow, 2.0f * glow, 2.0f * glow);
+        g.setColour(withAlphaClamped(dot.colour, dot.alpha));
+        g.fillEllipse(dot.x - dot.size, dot.y - dot.size, 2.0f * dot.size, 2.0f * dot.size);
+    }
+}

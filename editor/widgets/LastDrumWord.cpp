@@ -1,0 +1,7 @@
+#include "editor/widgets/LastDrumWord.h"
+
+juce::String& lastDrumWord()
+{
+    static juce::String word { "BOOM" };
+    return word;
+}
