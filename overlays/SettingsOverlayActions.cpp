@@ -217,9 +217,10 @@ void SettingsOverlay::startRename(int index)
     editor.setColour(juce::TextEditor::textColourId, scheme.textPrimary);
     editor.applyColourToAllText(scheme.textPrimary);
     editor.setJustification(juce::Justification::centred);
-    editor.onTextChange = [this]
+    // The field's own callback: it may still arrive after the rename ended, while the field waits
+    // for its deletion.
+    editor.onTextChange = [&field = editor]
     {
-        auto& field = *renameEditor;
         const auto text = field.getText();
         if (text != text.toUpperCase())
         {
