@@ -201,7 +201,8 @@ core::bindings::update::UpdateCheck* CorvaneZeltVeskProcessor::getUpdateCheck()
     using core::bindings::update::UpdateCheck;
     if (updateCheck == nullptr)
         updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig(
-            (juce::int32) wrapperType, "1.0", DataFolders::getInstance().getConfigFolder()));
+            (juce::int32) wrapperType, core::bindings::update::programVersion,
+            DataFolders::getInstance().getConfigFolder()));
     return updateCheck.get();
 }
 

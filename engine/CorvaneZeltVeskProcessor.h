@@ -7,6 +7,7 @@
 #include "engine/EuclideanSequencer.h"
 #include "engine/HitCandidate.h"
 #include "engine/InternalClock.h"
+#include "core/bindings/update/ProgramVersion.h"
 #include "core/bindings/update/UpdateCheck.h"
 #include "engine/LinearDrummingState.h"
 #include "engine/MidiOutputControl.h"
