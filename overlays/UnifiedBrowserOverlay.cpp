@@ -5,6 +5,7 @@
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"
 #include "overlays/BrowserIcons.h"
+#include "overlays/OverlayDrawing.h"
 
 #include <map>
 
@@ -558,13 +559,7 @@ void UnifiedBrowserOverlay::paint(juce::Graphics& g)
                true);
 
     const auto textPrimary = findColour(ThemeColourIds::textPrimaryColourId);
-    {
-        const auto bounds = closeButton.getBounds().toFloat();
-        const float size = 0.65f * bounds.getHeight();
-        g.setColour(textPrimary);
-        BrowserIcons::draw(g, BrowserIcons::close(), bounds.getCentreX() - size / 2.0f,
-                           bounds.getCentreY() - size / 2.0f, size / 24.0f);
-    }
+    OverlayDrawing::drawCloseCross(g, closeButton.getBounds(), 0.65f, textPrimary);
 
     g.setColour(fill);
     if (layout.h < H)

@@ -22,7 +22,7 @@ void fillLibrary(FakeDataSource& source)
 struct EnablingCase
 {
     const char* state;
-    std::function<void(BrowserFixture&)> setUp;
+    std::function<void(BrowserRig&)> setUp;
     bool open, save, rename, newFolder, del, favorite;
 };
 }
@@ -30,42 +30,42 @@ struct EnablingCase
 TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
 {
     const EnablingCase cases[] = {
-        { "nothing selected", [](BrowserFixture&) {}, false, false, false, true, false, false },
+        { "nothing selected", [](BrowserRig&) {}, false, false, false, true, false, false },
         { "factory item",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               clickKey(f.column(0), "[Factory] Simple");
               clickKey(f.column(1), "[Factory] Simple/Simple");
           },
           true, false, false, false, false, true },
         { "user item",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               clickKey(f.column(0), "U");
               clickKey(f.column(1), "U/Mine");
           },
           true, false, true, true, true, true },
-        { "user folder open", [](BrowserFixture& f) { clickKey(f.column(0), "U"); }, false, false, true, true, true,
+        { "user folder open", [](BrowserRig& f) { clickKey(f.column(0), "U"); }, false, false, true, true, true,
           false },
         { "folder open in column 2",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               clickKey(f.column(0), "U");
               clickKey(f.column(1), "U/Sub");
               clickKey(f.column(2), "U/Sub/Leaf");
           },
           false, false, true, false, true, false },
-        { "factory folder open", [](BrowserFixture& f) { clickKey(f.column(0), "[Factory] Simple"); }, false, false,
+        { "factory folder open", [](BrowserRig& f) { clickKey(f.column(0), "[Factory] Simple"); }, false, false,
           false, false, false, false },
         { "only a column's folder mark left",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               f.column(0).selectedFolderName = "U";
               f.overlay.updateButtonStates();
           },
           false, false, false, true, false, false },
         { "favourites view with an item",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               f.source.favorites.add("U/Mine");
               f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2));
@@ -73,14 +73,14 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
           },
           true, false, true, false, true, true },
         { "current user item",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               f.source.makeCurrent("Top", {});
               f.overlay.refresh();
           },
           true, true, true, true, true, true },
         { "current factory item",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               f.source.makeCurrent("Simple", "[Factory] Simple");
               f.overlay.refresh();
@@ -91,7 +91,7 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        auto states = [&c](BrowserFixture& f)
+        auto states = [&c](BrowserRig& f)
         {
             fillLibrary(f.source);
             f.open();
@@ -99,7 +99,7 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
             c.setUp(f);
         };
         {
-            BrowserFixture f;
+            BrowserRig f;
             states(f);
             auto& o = f.overlay;
             EXPECT_EQ(o.openButton.isEnabled(), c.open);
@@ -113,20 +113,20 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
 
         // Every enabled button does something when pressed.
         using Keys = std::set<juce::String>;
-        const std::pair<UnifiedBrowserOverlay::ActionButton UnifiedBrowserOverlay::*, std::function<bool(BrowserFixture&, const Keys&)>>
+        const std::pair<UnifiedBrowserOverlay::ActionButton UnifiedBrowserOverlay::*, std::function<bool(BrowserRig&, const Keys&)>>
             effects[] = {
-            { &UnifiedBrowserOverlay::openButton, [](BrowserFixture& f, const Keys&) { return f.source.count("loadItem") == 1; } },
-            { &UnifiedBrowserOverlay::saveButton, [](BrowserFixture& f, const Keys&) { return f.source.count("saveCurrent") == 1; } },
-            { &UnifiedBrowserOverlay::saveAsButton, [](BrowserFixture& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::renameButton, [](BrowserFixture& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::newFolderButton, [](BrowserFixture& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::deleteButton, [](BrowserFixture& f, const Keys&) { return f.overlay.deleteArmed; } },
+            { &UnifiedBrowserOverlay::openButton, [](BrowserRig& f, const Keys&) { return f.source.count("loadItem") == 1; } },
+            { &UnifiedBrowserOverlay::saveButton, [](BrowserRig& f, const Keys&) { return f.source.count("saveCurrent") == 1; } },
+            { &UnifiedBrowserOverlay::saveAsButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::renameButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::newFolderButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::deleteButton, [](BrowserRig& f, const Keys&) { return f.overlay.deleteArmed; } },
             { &UnifiedBrowserOverlay::favoriteButton,
-              [](BrowserFixture& f, const Keys& before) { return f.source.favorites.keys != before; } },
+              [](BrowserRig& f, const Keys& before) { return f.source.favorites.keys != before; } },
         };
         for (const auto& [member, acted] : effects)
         {
-            BrowserFixture f;
+            BrowserRig f;
             states(f);
             auto& button = f.overlay.*member;
             if (! button.isEnabled())
@@ -140,7 +140,7 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
 
 TEST(BrowserActions, DeleteNeedsTwoPressesInARow)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("One");
     f.source.addItem("Two");
     f.open();
@@ -167,7 +167,7 @@ TEST(BrowserActions, DeleteNeedsTwoPressesInARow)
 
 TEST(BrowserActions, FailedDeleteShowsFailedAndKeepsTheFavourite)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("One");
     f.source.favorites.add("One");
     f.source.failDelete = true;
@@ -183,7 +183,7 @@ TEST(BrowserActions, FailedDeleteShowsFailedAndKeepsTheFavourite)
 
 TEST(BrowserActions, DeletingTheOnlyOpenFolderRelistsFromTheRoot)
 {
-    BrowserFixture f;
+    BrowserRig f;
     fillLibrary(f.source);
     f.open();
     clickKey(f.column(0), "U");
@@ -206,7 +206,7 @@ TEST(BrowserActions, DeletingTheOnlyOpenFolderRelistsFromTheRoot)
 
 TEST(BrowserActions, SaveShowsSavedForOneAndAHalfSeconds)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Top");
     f.source.makeCurrent("Top", {});
     f.open();
@@ -219,7 +219,7 @@ TEST(BrowserActions, SaveShowsSavedForOneAndAHalfSeconds)
 
 TEST(BrowserActions, SaveOfAFactoryItemAsksForANewName)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Simple", "[Factory] Simple");
     f.source.makeCurrent("Simple", "[Factory] Simple");
     f.open();
@@ -230,7 +230,7 @@ TEST(BrowserActions, SaveOfAFactoryItemAsksForANewName)
 
 TEST(BrowserActions, RandomizeLeavesNothingToSave)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Top");
     f.source.makeCurrent("Top", {});
     f.open();
@@ -248,7 +248,7 @@ TEST(BrowserActions, RandomizeLeavesNothingToSave)
 
 TEST(BrowserActions, FavoriteTogglesAndInTheViewDropsTheRow)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Top");
     f.open();
     clickKey(f.column(0), "Top");

@@ -58,7 +58,7 @@ TEST(BrowserIcons, OnlyTheFilledStarCoversItsCentre)
 
 TEST(BrowserIcons, OverlayPaintsDisabledAndEnabledButtonsAndSeparators)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.open();
     ASSERT_FALSE(f.overlay.openButton.isEnabled());
     const auto image = f.snapshot();

@@ -4,7 +4,7 @@ namespace zeltvesk::test
 {
 namespace
 {
-void editInfo(BrowserFixture& f, const juce::String& author, const juce::String& description)
+void editInfo(BrowserRig& f, const juce::String& author, const juce::String& description)
 {
     f.overlay.infoEditButton.mouseDown(mouseAt(f.overlay.infoEditButton, 5, 5));
     ASSERT_TRUE(f.overlay.infoEditing);
@@ -25,7 +25,7 @@ TEST(BrowserInfoPanel, NoticeOnlyForFullProductPresetsOnAWidePanel)
                            Case { "", 1050, false }, Case { "CorvaneZelt", 140, false } })
     {
         SCOPED_TRACE(juce::String(c.rootTag) + " " + juce::String(c.width));
-        BrowserFixture f(c.width, 467);
+        BrowserRig f(c.width, 467);
         f.source.addItem("Beat").rootTag = c.rootTag;
         f.source.makeCurrent("Beat", {});
         f.open();
@@ -45,7 +45,7 @@ TEST(BrowserInfoPanel, NoticeOnlyForFullProductPresetsOnAWidePanel)
 
 TEST(BrowserInfoPanel, FactoryItemsCannotBeEdited)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Simple", "[Factory] Simple");
     f.source.makeCurrent("Simple", "[Factory] Simple");
     f.open();
@@ -57,7 +57,7 @@ TEST(BrowserInfoPanel, FactoryItemsCannotBeEdited)
 
 TEST(BrowserInfoPanel, UnchangedTextWritesNothingAndControlsAreDropped)
 {
-    BrowserFixture f;
+    BrowserRig f;
     auto& item = f.source.addItem("Beat");
     item.author = "same";
     item.description = "text";
@@ -78,7 +78,7 @@ TEST(BrowserInfoPanel, UnchangedTextWritesNothingAndControlsAreDropped)
 
 TEST(BrowserInfoPanel, PanelShowsWhatTheFileHoldsAfterAFailedWrite)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat").author = "old";
     f.source.makeCurrent("Beat", {});
     f.open();
@@ -91,13 +91,13 @@ TEST(BrowserInfoPanel, PanelShowsWhatTheFileHoldsAfterAFailedWrite)
 
 TEST(BrowserInfoPanel, EditsGoToTheItemTheyWereStartedOn)
 {
-    const std::pair<const char*, std::function<void(BrowserFixture&)>> endings[] = {
-        { "another row", [](BrowserFixture& f) { clickKey(f.column(0), "Y"); } },
-        { "escape", [](BrowserFixture& f) { f.overlay.keyPressed(juce::KeyPress(27)); } },
-        { "save as", [](BrowserFixture& f) { f.overlay.startSaveAs(); } },
-        { "show favourites", [](BrowserFixture& f) { f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2)); } },
+    const std::pair<const char*, std::function<void(BrowserRig&)>> endings[] = {
+        { "another row", [](BrowserRig& f) { clickKey(f.column(0), "Y"); } },
+        { "escape", [](BrowserRig& f) { f.overlay.keyPressed(juce::KeyPress(27)); } },
+        { "save as", [](BrowserRig& f) { f.overlay.startSaveAs(); } },
+        { "show favourites", [](BrowserRig& f) { f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2)); } },
         { "delete",
-          [](BrowserFixture& f)
+          [](BrowserRig& f)
           {
               f.overlay.deleteButton.triggerClick();
               f.overlay.deleteButton.triggerClick();
@@ -107,7 +107,7 @@ TEST(BrowserInfoPanel, EditsGoToTheItemTheyWereStartedOn)
     for (const auto& [ending, end] : endings)
     {
         SCOPED_TRACE(ending);
-        BrowserFixture f;
+        BrowserRig f;
         f.source.addItem("X");
         f.source.addItem("Y");
         f.open();
@@ -122,7 +122,7 @@ TEST(BrowserInfoPanel, EditsGoToTheItemTheyWereStartedOn)
 
 TEST(BrowserInfoPanel, DeselectingRemovesTheDescriptionView)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("X").description = "words";
     f.open();
     clickKey(f.column(0), "X");

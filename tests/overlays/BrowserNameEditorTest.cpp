@@ -19,7 +19,7 @@ TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
-        BrowserFixture f;
+        BrowserRig f;
         f.source.addItem("Taken");
         f.open();
         f.overlay.startSaveAs();
@@ -39,7 +39,7 @@ TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
 
 TEST(BrowserNameEditor, SaveAsTargetsTheRootUntilAFolderIsOpened)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat", "Grooves");
     f.source.makeCurrent("Beat", "Grooves");
     f.open();
@@ -61,7 +61,7 @@ TEST(BrowserNameEditor, SaveAsTargetsTheRootUntilAFolderIsOpened)
 
 TEST(BrowserNameEditor, SaveAsCopiesTheDescriptionAndRestoresItOnFailure)
 {
-    BrowserFixture f;
+    BrowserRig f;
     auto& item = f.source.addItem("Beat");
     item.author = "Someone";
     item.description = "Busy";
@@ -87,7 +87,7 @@ TEST(BrowserNameEditor, SaveAsCopiesTheDescriptionAndRestoresItOnFailure)
 
 TEST(BrowserNameEditor, NewFolderOpensItForTheNextSave)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat", "Old");
     f.source.makeCurrent("Beat", "Old");
     f.open();
@@ -111,7 +111,7 @@ TEST(BrowserNameEditor, NewFolderOpensItForTheNextSave)
 
 TEST(BrowserNameEditor, FailedFolderCreationKeepsTheField)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addFolder("Grooves");
     f.open();
     f.overlay.newFolderButton.triggerClick();
@@ -127,7 +127,7 @@ TEST(BrowserNameEditor, FolderRenamesKeepTheParentAndTheSelectionFollows)
     for (const auto& [path, expected] : { std::pair { "A/B", "A/C" }, { "A", "C" } })
     {
         SCOPED_TRACE(path);
-        BrowserFixture f;
+        BrowserRig f;
         f.source.addItem("Beat", "A/B");
         f.open();
         clickKey(f.column(0), "A");
@@ -153,7 +153,7 @@ TEST(BrowserNameEditor, FolderRenamesKeepTheParentAndTheSelectionFollows)
 
 TEST(BrowserNameEditor, ItemRenameSelectsTheNewNameAndRefusesTakenNames)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat", "F");
     f.source.addItem("Other", "F");
     f.source.favorites.add("F/Beat");
@@ -180,7 +180,7 @@ TEST(BrowserNameEditor, ItemRenameSelectsTheNewNameAndRefusesTakenNames)
 
 TEST(BrowserNameEditor, PressOnTheOverlayOutsideTheFieldCancels)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.open();
     f.overlay.startSaveAs();
     const auto inside = f.overlay.nameEditor->getBounds().getCentre();

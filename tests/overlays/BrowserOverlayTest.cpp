@@ -33,7 +33,7 @@ TEST(BrowserOverlay, LayoutFollowsTheOverlaySize)
     for (const auto& expected : layoutCases)
     {
         SCOPED_TRACE(juce::String(expected.width) + "x" + juce::String(expected.height));
-        BrowserFixture f(expected.width, expected.height);
+        BrowserRig f(expected.width, expected.height);
         f.source.addItem("Beat");
         f.source.makeCurrent("Beat", {});
         f.open();
@@ -70,7 +70,7 @@ TEST(BrowserOverlay, LayoutFollowsTheOverlaySize)
 
 TEST(BrowserOverlay, OpeningShowsTheCurrentItemInItsFolder)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Root");
     f.source.addItem("Deep", "A/B");
     f.source.makeCurrent("Deep", "A/B");
@@ -94,7 +94,7 @@ TEST(BrowserOverlay, OutsidePressClosesAfterTheGraceOnly)
     for (const juce::uint32 opened : { 5000u, 0xFFFFFFF0u })
     {
         SCOPED_TRACE(opened);
-        BrowserFixture f;
+        BrowserRig f;
         juce::Component outside;
         f.parent.addAndMakeVisible(outside);
         f.open();
@@ -114,7 +114,7 @@ TEST(BrowserOverlay, OutsidePressClosesAfterTheGraceOnly)
 
 TEST(BrowserOverlay, DetectorListensOnTheParentWhileOpen)
 {
-    BrowserFixture f;
+    BrowserRig f;
     juce::Component outside;
     f.parent.addAndMakeVisible(outside);
     f.open();
@@ -127,7 +127,7 @@ TEST(BrowserOverlay, DetectorListensOnTheParentWhileOpen)
 
 TEST(BrowserOverlay, EscapeClosesOtherKeysPassOn)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.open();
     EXPECT_FALSE(f.overlay.keyPressed(juce::KeyPress('a')));
     EXPECT_FALSE(f.overlay.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
@@ -139,7 +139,7 @@ TEST(BrowserOverlay, EscapeClosesOtherKeysPassOn)
 
 TEST(BrowserOverlay, NameFieldTakesEscapeReturnAndSpaceItself)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.open();
     f.overlay.startSaveAs();
     ASSERT_NE(f.overlay.nameEditor, nullptr);
@@ -165,7 +165,7 @@ TEST(BrowserOverlay, OpenClosesUnlessKeepOpen)
 {
     for (const bool keepOpen : { false, true })
     {
-        BrowserFixture f;
+        BrowserRig f;
         f.source.addItem("Beat", "F");
         f.open();
         f.overlay.keepOpenToggle.on = keepOpen;
@@ -182,7 +182,7 @@ TEST(BrowserOverlay, OpenClosesUnlessKeepOpen)
 
 TEST(BrowserOverlay, DoubleClickSelectsDeselectsThenOpensOnce)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat");
     f.open();
     auto& list = f.column(0).list;
@@ -197,7 +197,7 @@ TEST(BrowserOverlay, DoubleClickSelectsDeselectsThenOpensOnce)
 
 TEST(BrowserOverlay, OpeningRescansThenPrunesStaleFavourites)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Kept", "F");
     f.source.favorites.add("F/Kept");
     f.source.favorites.add("F/Gone");
@@ -213,7 +213,7 @@ TEST(BrowserOverlay, OpeningRescansThenPrunesStaleFavourites)
 
 TEST(BrowserOverlay, MissingLibraryPrunesNothing)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.favorites.add("F/Kept");
     f.open();
     EXPECT_TRUE(f.source.favorites.contains("F/Kept"));
@@ -221,7 +221,7 @@ TEST(BrowserOverlay, MissingLibraryPrunesNothing)
 
 TEST(BrowserOverlay, EmptyFavouritesViewShowsAnInertPlaceholder)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Beat");
     f.open();
     f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2));
@@ -237,7 +237,7 @@ TEST(BrowserOverlay, EmptyFavouritesViewShowsAnInertPlaceholder)
 
 TEST(BrowserOverlay, FavouritesViewActsOnTheRowsKey)
 {
-    BrowserFixture f;
+    BrowserRig f;
     f.source.addItem("Kick", "A");
     f.source.addItem("Kick", "B");
     f.source.favorites.add("A/Kick");

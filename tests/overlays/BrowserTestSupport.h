@@ -40,9 +40,9 @@ inline void clickKey(BrowserColumn& column, const juce::String& key)
 }
 
 // The overlay inside a parent that carries the Dark theme, on a fake library.
-struct BrowserFixture
+struct BrowserRig
 {
-    explicit BrowserFixture(int width = 1050, int height = 467)
+    explicit BrowserRig(int width = 1050, int height = 467)
     {
         parent.setLookAndFeel(&look.lookAndFeel);
         parent.setSize(width + 40, height + 40);
@@ -50,7 +50,7 @@ struct BrowserFixture
         overlay.setBounds(20, 20, width, height);
         overlay.onClose = [this] { ++closeCount; };
     }
-    ~BrowserFixture()
+    ~BrowserRig()
     {
         parent.removeChildComponent(&overlay);
         parent.setLookAndFeel(nullptr);
