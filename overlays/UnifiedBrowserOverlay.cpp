@@ -320,14 +320,19 @@ void UnifiedBrowserOverlay::applyPalette(const ColorScheme& palette)
         descriptionViewport->getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, thumb);
 }
 
-void UnifiedBrowserOverlay::refresh()
+void UnifiedBrowserOverlay::clearNavigation()
 {
-    if (dataSource == nullptr)
-        return;
     for (auto& path : columnPath)
         path.clear();
     selectedName.clear();
     selectedFolder.clear();
+}
+
+void UnifiedBrowserOverlay::refresh()
+{
+    if (dataSource == nullptr)
+        return;
+    clearNavigation();
 
     const auto rootRows = dataSource->getEntries({});
     const auto folder = dataSource->getCurrentFolder();
@@ -359,10 +364,7 @@ void UnifiedBrowserOverlay::showFavorites()
 {
     if (dataSource == nullptr)
         return;
-    for (auto& path : columnPath)
-        path.clear();
-    selectedName.clear();
-    selectedFolder.clear();
+    clearNavigation();
 
     std::vector<FileMenuEntry> rows;
     for (const auto& key : dataSource->getFavorites().getSortedKeys())

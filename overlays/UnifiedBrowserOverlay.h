@@ -190,6 +190,7 @@ private:
     void itemDoubleClicked(int column, const FileMenuEntry& row);
     juce::String folderOfItemRow(int column, const FileMenuEntry& row) const;
     void clearColumnsRightOf(int column);
+    void clearNavigation();
     void listOpenFolders();
     void pruneFavorites();
     void relistAfterChange();
