@@ -259,3 +259,33 @@ TEST(BrowserOverlay, FavouritesViewActsOnTheRowsKey)
     EXPECT_EQ(f.column(0).rows[0].key, "A/Kick");
 }
 }
+
+namespace zeltvesk::test
+{
+TEST(BrowserOverlay, SelectionKeepsFoldersToTheLeftAndEmptiesTheRight)
+{
+    BrowserRig f;
+    f.source.addItem("Deep", "A/B/C");
+    f.source.addItem("Mid", "A");
+    f.source.addFolder("D");
+    f.open();
+    clickKey(f.column(0), "A");
+    clickKey(f.column(1), "A/B");
+    clickKey(f.column(2), "A/B/C");
+    EXPECT_EQ(f.overlay.columnPath, (std::array<juce::String, 3> { "A", "A/B", "A/B/C" }));
+    EXPECT_EQ(f.column(2).folderPath, "A/B");
+
+    clickKey(f.column(1), "A/Mid");
+    EXPECT_EQ(f.overlay.columnPath, (std::array<juce::String, 3> { "A", "", "" }));
+    EXPECT_TRUE(f.column(2).rows.empty());
+    EXPECT_EQ(f.overlay.selectedFolder, "A");
+
+    clickKey(f.column(1), "A/B");
+    EXPECT_TRUE(f.overlay.selectedName.isEmpty());
+    EXPECT_TRUE(f.column(1).selectedFileName.isEmpty());
+    clickKey(f.column(0), "D");
+    EXPECT_EQ(f.overlay.columnPath, (std::array<juce::String, 3> { "D", "", "" }));
+    EXPECT_EQ(f.column(1).folderPath, "D");
+    EXPECT_TRUE(f.column(2).rows.empty());
+}
+}
