@@ -193,7 +193,7 @@ private:
     void clearNavigation();
     void listOpenFolders();
     void pruneFavorites();
-    void relistAfterChange();
+    void refreshMarksAndButtons();
 
     bool canOverwriteCurrent();
     void saveClicked();

@@ -70,7 +70,7 @@ void UnifiedBrowserOverlay::updateButtonStates()
     }
 }
 
-void UnifiedBrowserOverlay::relistAfterChange()
+void UnifiedBrowserOverlay::refreshMarksAndButtons()
 {
     updateCurrentMarks();
     updateButtonStates();
@@ -86,7 +86,7 @@ void UnifiedBrowserOverlay::openSelected()
         showFavorites();
     else
         refresh();
-    relistAfterChange();
+    refreshMarksAndButtons();
 
     if (keepOpenToggle.on)
         toFront(true);
@@ -105,7 +105,7 @@ void UnifiedBrowserOverlay::saveClicked()
         return;
     }
     const bool saved = dataSource->saveCurrent();
-    relistAfterChange();
+    refreshMarksAndButtons();
     if (saved)
     {
         savedShown = true;
@@ -186,7 +186,7 @@ void UnifiedBrowserOverlay::deleteClicked()
         startFeedbackTimer();
     }
     showSelectionInfo();
-    relistAfterChange();
+    refreshMarksAndButtons();
     repaint();
 }
 
@@ -226,7 +226,7 @@ void UnifiedBrowserOverlay::rebuildColumns(int depth, const juce::String& name)
         else
             column.setEntries(rows, {}, column.selectedFolderName);
     }
-    relistAfterChange();
+    refreshMarksAndButtons();
 }
 
 void UnifiedBrowserOverlay::favoriteClicked()
@@ -252,7 +252,7 @@ void UnifiedBrowserOverlay::randomizeClicked()
         return;
     dataSource->randomize();
     toFront(true);
-    relistAfterChange();
+    refreshMarksAndButtons();
 }
 
 void UnifiedBrowserOverlay::showToggled(bool on)

@@ -316,7 +316,7 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
         }
     }
     cancelNameEditor();
-    relistAfterChange();
+    refreshMarksAndButtons();
 }
 
 void UnifiedBrowserOverlay::paintOverChildren(juce::Graphics& g)
