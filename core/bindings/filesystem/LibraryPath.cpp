@@ -8,12 +8,6 @@ namespace core::bindings::filesystem
 {
 namespace
 {
-bool isSymbolicLink(const juce::File& file)
-{
-    struct stat info {};
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 juce::String canonicalPath(const juce::File& file)
 {
     char buffer[PATH_MAX];
@@ -26,6 +20,12 @@ bool liesWithin(const juce::String& path, const juce::String& rootPath)
 {
     return path == rootPath || path.startsWith(rootPath == "/" ? rootPath : rootPath + "/");
 }
+}
+
+bool isSymbolicLink(const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool isPlainName(const juce::String& segment)

@@ -4,6 +4,9 @@
 
 namespace core::bindings::filesystem
 {
+// True when the file itself is a symbolic link (not followed).
+bool isSymbolicLink(const juce::File& file);
+
 // True for a name that can stand as one path segment: not empty, not "." or "..", not starting
 // with "~", and without '/', '\\' or control characters.
 bool isPlainName(const juce::String& segment);
