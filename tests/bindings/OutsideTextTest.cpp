@@ -64,7 +64,7 @@ TEST(OutsideText, Utf8IsCheckedStrictly)
 TEST(OutsideText, XmlHazardsAreFound)
 {
     const std::pair<std::string, bool> cases[] = {
-        { "<?xml version=\"1.0\"?><!-- c --><?style x?><Root a=\"x/>\" b='<'><a/><b>t<![CDATA[<?x?>]]></b></Root>", true },
+        { "<?xml version=\"1.0\"?><!-- c --><?style x?><Root a=\"x/>\" b = 'y'><a/><b>t<![CDATA[<?x?>]]></b></Root>", true },
         { "<Root/>\r\n<!-- trailing comment -->", true },
         { "<Root>&#x1F941;&#65;&amp;</Root>", true },
         { "<CorvaneZeltVesk>x<?p?>y</CorvaneZeltVesk>", false },
@@ -72,6 +72,10 @@ TEST(OutsideText, XmlHazardsAreFound)
         { "<Root><!ELEMENT x ANY></Root>", false },
         { "<![CDATA[x]]><Root/>", false },
         { "<Root a=\"1\"", false },
+        { "<Root><P id=\"x\" vy\" vy\" value=\"1\"/></Root>", false },
+        { "<Root a=1/>", false },
+        { "<Root a=\"<\"/>", false },
+        { "< Root/>", false },
         { "<Root><!-- open", false },
         { "</Root>", false },
         { "<Root>&#xD800;</Root>", false },

@@ -38,6 +38,27 @@ int hexValue(Byte b)
     return -1;
 }
 
+bool isNameChar(char c)
+{
+    const auto b = (Byte) c;
+    return isDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || c == '_' || c == '-'
+           || c == ':' || c == '.';
+}
+
+size_t skipName(const char* data, size_t numBytes, size_t at)
+{
+    while (at < numBytes && isNameChar(data[at]))
+        ++at;
+    return at;
+}
+
+size_t skipSpace(const char* data, size_t numBytes, size_t at)
+{
+    while (at < numBytes && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    return at;
+}
+
 // A numeric character reference at data[at] ("&#...;") that names no character text may hold;
 // JUCE would put its value into the string as it stands.
 bool isBadCharacterReference(const char* data, size_t numBytes, size_t at)
@@ -157,31 +178,48 @@ juce::String findXmlHazard(const char* data, size_t numBytes)
         }
         else
         {
-            // An opening tag: '>' and '/' inside a quoted attribute value do not end it.
-            char quote = 0;
-            size_t j = i + 1;
-            for (; j < numBytes; ++j)
+            // An opening tag, checked to the letter: JUCE's parser carries on after some of its
+            // errors in a tag and can then loop for ever.
+            size_t j = skipName(data, numBytes, i + 1);
+            if (j == i + 1)
+                return "malformed tag";
+            bool selfClosing = false;
+            for (;;)
             {
-                const char c = data[j];
-                if (quote != 0)
+                j = skipSpace(data, numBytes, j);
+                if (startsWith(data, numBytes, j, "/>"))
                 {
-                    if (c == quote)
-                        quote = 0;
-                    else if (isBadCharacterReference(data, numBytes, j))
-                        return "character reference out of range";
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
+                    selfClosing = true;
+                    j += 2;
                     break;
+                }
+                if (startsWith(data, numBytes, j, ">"))
+                {
+                    ++j;
+                    break;
+                }
+                const auto nameEnd = skipName(data, numBytes, j);
+                if (nameEnd == j)
+                    return "malformed tag";
+                j = skipSpace(data, numBytes, nameEnd);
+                if (! startsWith(data, numBytes, j, "="))
+                    return "malformed tag";
+                j = skipSpace(data, numBytes, j + 1);
+                if (j >= numBytes || (data[j] != '"' && data[j] != '\''))
+                    return "malformed tag";
+                const char quote = data[j];
+                for (++j; j < numBytes && data[j] != quote; ++j)
+                    if (data[j] == '<' || isBadCharacterReference(data, numBytes, j))
+                        return "malformed attribute value";
+                if (j >= numBytes)
+                    return "unterminated tag";
+                ++j;
             }
-            if (j >= numBytes)
-                return "unterminated tag";
 
             rootStarted = true;
-            if (data[j - 1] != '/' && ++depth > maxNestingDepth)
+            if (! selfClosing && ++depth > maxNestingDepth)
                 return "nested too deeply";
-            i = j + 1;
+            i = j;
         }
 
         if (i > numBytes)
