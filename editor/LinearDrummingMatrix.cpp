@@ -1,6 +1,6 @@
 #include "editor/LinearDrummingMatrix.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/ParameterIds.h"
 
 LinearDrummingMatrix::PriorityMatrixOverlay::PriorityMatrixOverlay()
 {
@@ -54,7 +54,7 @@ LinearDrummingMatrix::LinearDrummingMatrix(juce::AudioProcessorValueTreeState& t
 {
     for (int v = 0; v < 3; ++v)
     {
-        priorityParameters[(size_t) v] = tree.getParameter(parameter_ids::linearPriorityIds[v]);
+        priorityParameters[(size_t) v] = tree.getParameter(ParameterIds::linearPriorityIds[v]);
         const auto* parameter = priorityParameters[(size_t) v];
         const juce::String name = parameter != nullptr ? parameter->getName(1024) : juce::String();
         for (int c = 0; c < 3; ++c)

@@ -1,6 +1,6 @@
 #include "editor/XYPadAnimation.h"
 
-#include "engine/ParameterLayout.h"
+#include "engine/ParameterIds.h"
 #include "library/ThemeColourIds.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ juce::Colour withAlphaClamped(juce::Colour colour, float alpha)
 
 std::atomic<float>* rawValue(juce::AudioProcessorValueTreeState& tree, int voice, const char* stem)
 {
-    return tree.getRawParameterValue(parameter_ids::voiceId(voice, stem));
+    return tree.getRawParameterValue(ParameterIds::voice(voice, stem));
 }
 
 // The sixteenth-note index; far out or non-finite positions count as step 0.
