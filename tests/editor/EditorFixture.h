@@ -27,6 +27,7 @@ protected:
         processor.reset();
     }
 
+public:
     void makeProcessor(bool standalone)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin(standalone ? juce::AudioProcessor::wrapperType_Standalone
