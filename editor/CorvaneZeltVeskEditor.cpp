@@ -89,7 +89,10 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
 
     setOpaque(true);
     if (standalone)
+    {
         setWantsKeyboardFocus(true);
+        windowFocusForwarder = std::make_unique<WindowFocusForwarder>(*this);
+    }
 
     const EditorPointer self(this);
 
@@ -222,10 +225,27 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     applyTheme();
 }
 
+CorvaneZeltVeskEditor::WindowFocusForwarder::WindowFocusForwarder(CorvaneZeltVeskEditor& e) : editor(e)
+{
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+CorvaneZeltVeskEditor::WindowFocusForwarder::~WindowFocusForwarder()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+}
+
+void CorvaneZeltVeskEditor::WindowFocusForwarder::globalFocusChanged(juce::Component* focused)
+{
+    if (focused != nullptr && focused != &editor && focused == editor.getTopLevelComponent() && editor.isShowing())
+        editor.grabKeyboardFocus();
+}
+
 CorvaneZeltVeskEditor::~CorvaneZeltVeskEditor()
 {
     processor.getUiEventFeed().setEnabled(false);
     stopTimer();
+    windowFocusForwarder.reset();
 
     auto& settings = getSettings();
     settings.onBeatMonitorChanged = nullptr;

@@ -186,6 +186,18 @@ public:
     juce::Component root;
 
 private:
+    // X11 hands the focus to the window itself once it is mapped, after the editor's own grab;
+    // the standalone editor takes it back so the space bar works without a click.
+    struct WindowFocusForwarder : juce::FocusChangeListener
+    {
+        explicit WindowFocusForwarder(CorvaneZeltVeskEditor& e);
+        ~WindowFocusForwarder() override;
+        void globalFocusChanged(juce::Component* focused) override;
+        CorvaneZeltVeskEditor& editor;
+    };
+
+    std::unique_ptr<WindowFocusForwarder> windowFocusForwarder;
+
     void buildControls();
     void installProcessorCallbacks();
     void openBrowser(FileMenuDataSource* source);
