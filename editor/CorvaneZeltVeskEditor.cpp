@@ -132,7 +132,11 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     };
     if (xyPad != nullptr)
     {
-        settingsOverlay->xyPad = xyPad.get();
+        settingsOverlay->onAnimationChanged = [self](bool on)
+        {
+            if (self != nullptr && self->xyPad != nullptr)
+                self->xyPad->animation.enabled = on;
+        };
         xyPad->animation.enabled = settings.xyMapAnimation.load();
     }
     root.addChildComponent(*settingsOverlay);

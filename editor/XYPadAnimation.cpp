@@ -40,8 +40,8 @@ XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
 {
     for (int v = 0; v < 3; ++v)
     {
-        blendValues[(size_t) v] = rawValue(tree, v, "engine_probability");
-        stepValues[(size_t) v] = rawValue(tree, v, "euclidean_steps");
+        blendValues[(size_t) v] = rawValue(tree, v, ParameterIds::engineProbability);
+        stepValues[(size_t) v] = rawValue(tree, v, ParameterIds::euclideanSteps);
     }
     setOpaque(false);
     setInterceptsMouseClicks(false, false);

@@ -160,6 +160,7 @@ TEST_F(EditorControlsTest, LedClickAuditionsItsVoiceAndShowsOneOfItsWords)
     editor.reset();
     open();
     EXPECT_EQ(editor->drumWordLabel->getText(), word);
+    lastDrumWord() = "BOOM"; // process-wide: the next test starts from the first word again
 }
 
 TEST_F(EditorControlsTest, DrumNoteDoubleClickReturnsEachVoiceToItsOwnNote)
