@@ -456,35 +456,30 @@ void CorvaneZeltVeskEditor::openBrowser(FileMenuDataSource* source)
 
 void CorvaneZeltVeskEditor::onPresetNameClicked()
 {
-    if (browser == nullptr || presetAdapter == nullptr)
-        return;
-    if (browserShows(presetAdapter.get()))
-    {
-        browser->close();
-        return;
-    }
-    openBrowser(presetAdapter.get());
-    // A switch from the kit browser runs no close, so the drum icon is cleared here.
-    if (drumIconButton != nullptr && drumIconButton->isActive)
-    {
-        drumIconButton->isActive = false;
-        drumIconButton->repaint();
-    }
+    if (presetAdapter != nullptr)
+        toggleBrowser(presetAdapter.get(), false);
 }
 
 void CorvaneZeltVeskEditor::onDrumIconClicked()
 {
-    if (browser == nullptr || mappingAdapter == nullptr)
+    if (mappingAdapter != nullptr)
+        toggleBrowser(mappingAdapter.get(), true);
+}
+
+void CorvaneZeltVeskEditor::toggleBrowser(FileMenuDataSource* source, bool kitMappings)
+{
+    if (browser == nullptr)
         return;
-    if (browserShows(mappingAdapter.get()))
+    if (browserShows(source))
     {
         browser->close();
         return;
     }
-    openBrowser(mappingAdapter.get());
-    if (drumIconButton != nullptr && ! drumIconButton->isActive)
+    openBrowser(source);
+    // Switching from the kit browser runs no close, so the drum icon follows here as well.
+    if (drumIconButton != nullptr && drumIconButton->isActive != kitMappings)
     {
-        drumIconButton->isActive = true;
+        drumIconButton->isActive = kitMappings;
         drumIconButton->repaint();
     }
 }

@@ -203,6 +203,7 @@ private:
     void openBrowser(FileMenuDataSource* source);
     void onPresetNameClicked();
     void onDrumIconClicked();
+    void toggleBrowser(FileMenuDataSource* source, bool kitMappings);
     void onSettingsToggled(bool open);
     void onSettingsClosed();
     void onTutorialRequested();

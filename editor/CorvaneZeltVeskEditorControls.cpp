@@ -226,26 +226,20 @@ void CorvaneZeltVeskEditor::buildControls()
             voice.knobs[knob]->setMouseDragSensitivity(1350);
         }
 
-        voice.steps = std::make_unique<ScrollableNumberDisplay>();
-        voice.steps->slider.setRange(2.0, 32.0, 1.0);
-        voice.steps->kinetic.rangeMin = 2.0;
-        voice.steps->kinetic.rangeMax = 32.0;
-        voice.steps->defaultValue = 16.0;
-        bindDisplay(*voice.steps, *attachment++, id(ParameterIds::euclideanSteps), colour);
-
-        voice.pulses = std::make_unique<ScrollableNumberDisplay>();
-        voice.pulses->slider.setRange(0.0, 32.0, 1.0);
-        voice.pulses->kinetic.rangeMin = 0.0;
-        voice.pulses->kinetic.rangeMax = 32.0;
-        voice.pulses->defaultValue = 4.0;
-        bindDisplay(*voice.pulses, *attachment++, id(ParameterIds::euclideanPulses), colour);
-
-        voice.start = std::make_unique<ScrollableNumberDisplay>();
-        voice.start->slider.setRange(1.0, 32.0, 1.0);
-        voice.start->kinetic.rangeMin = 1.0;
-        voice.start->kinetic.rangeMax = 32.0;
-        voice.start->defaultValue = 1.0;
-        bindDisplay(*voice.start, *attachment++, id(ParameterIds::euclideanStart), colour);
+        // The steps keep their parameter's range; pulses and start follow the steps (coupling below).
+        auto addNumber = [&](std::unique_ptr<ScrollableNumberDisplay>& display, const char* suffix, double low,
+                             double resting)
+        {
+            display = std::make_unique<ScrollableNumberDisplay>();
+            display->slider.setRange(low, 32.0, 1.0);
+            display->kinetic.rangeMin = low;
+            display->kinetic.rangeMax = 32.0;
+            display->defaultValue = resting;
+            bindDisplay(*display, *attachment++, id(suffix), colour);
+        };
+        addNumber(voice.steps, ParameterIds::euclideanSteps, 2.0, 16.0);
+        addNumber(voice.pulses, ParameterIds::euclideanPulses, 0.0, 4.0);
+        addNumber(voice.start, ParameterIds::euclideanStart, 1.0, 1.0);
 
         voice.clock = std::make_unique<ScrollableClockDisplay>();
         bindDisplay(*voice.clock, *attachment++, id(ParameterIds::clockRatio), colour);

@@ -5,6 +5,7 @@
 # lanes, stops with the space bar and quits with SIGTERM.
 # Usage: editor_run_test.sh <program> [frame.png]; a given frame path receives a playing frame.
 set -uo pipefail
+source "$(dirname "$0")/standalone_run_lib.sh"
 
 program="${1:?usage: editor_run_test.sh <program> [frame.png]}"
 frame_out="${2:-}"
@@ -49,10 +50,9 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# Nothing of the real home is read or written; the saved settings name a preset that plays.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-export ZELTVESK_DATA_ROOT="$work/data-root" JACK_DEFAULT_SERVER="$server"
-mkdir -p "$XDG_DATA_HOME" "$ZELTVESK_DATA_ROOT" "$HOME/.config/CorvaneZeltVesk"
+# The saved settings name a preset that plays.
+use_temporary_home
+mkdir -p "$HOME/.config/CorvaneZeltVesk"
 cat >"$HOME/.config/CorvaneZeltVesk/CorvaneZeltVesk.settings" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
 
@@ -62,22 +62,14 @@ cat >"$HOME/.config/CorvaneZeltVesk/CorvaneZeltVesk.settings" <<'EOF'
 </PROPERTIES>
 EOF
 
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-sleep 1
-kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start"
+start_jack
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 window="$(timeout 20 xdotool search --sync --onlyvisible --name "Corvane Zelt Vesk" 2>/dev/null | head -n 1)"
 [ -n "$window" ] || fail "the program's window did not appear"
-for _ in $(seq 1 150); do
-  grep -q "Audio device: .*(JACK" "$work/app.log" && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before opening its audio device"
-  sleep 0.1
-done
-grep -q "Audio device: .*(JACK" "$work/app.log" || fail "the program did not open the JACK device"
+wait_for_jack_device
 sleep 1
 
 # The editor inside JUCE's own title bar and border (equal on the left, right and bottom).
@@ -163,14 +155,5 @@ sleep 0.3
 frame "$work/stopped-again.png"
 near "$work/stopped-again.png" 993 32 b0b0b0 || fail "the space bar did not stop the clock: $(pixel "$work/stopped-again.png" 993 32)"
 
-kill -TERM "$app_pid"
-for _ in $(seq 1 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit within 5 s of SIGTERM"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+quit_with_sigterm 5
 echo "editor run: played from the window ($n frames) and quit with status 0"
