@@ -214,6 +214,7 @@ private:
     void randomizeOrResetBender();
     void updateBenderMode();
     void showEvent(const UiEvent& event);
+    static juce::String chaosHeaderText(int chaosType);
     void auditionFromLed(int voice);
     void applyMatrixColours();
     void layoutPanel(const Grid& grid);

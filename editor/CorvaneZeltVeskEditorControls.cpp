@@ -78,8 +78,6 @@ std::unique_ptr<juce::Label> makeLabel(const juce::String& text)
     return label;
 }
 
-juce::String chaosHeaderText(int chaosType) { return juce::String("CHAOS ") + (chaosType == 1 ? "HW" : "ZELT"); }
-
 juce::Colour voiceColour(const ColorScheme& scheme, int voice)
 {
     return voice == 0 ? scheme.bd : voice == 1 ? scheme.sn : scheme.hh;
@@ -87,6 +85,11 @@ juce::Colour voiceColour(const ColorScheme& scheme, int voice)
 }
 
 const juce::StringArray& CorvaneZeltVeskEditor::getDrumSoundWords(int voice) { return drumSoundWords[voice]; }
+
+juce::String CorvaneZeltVeskEditor::chaosHeaderText(int chaosType)
+{
+    return juce::String("CHAOS ") + (chaosType == 1 ? "HW" : "ZELT");
+}
 
 void CorvaneZeltVeskEditor::setRandomSeedForTesting(std::optional<juce::int64> seedToUse)
 {

@@ -20,7 +20,7 @@ void CorvaneZeltVeskEditor::timerCallback()
     if (upperHeaders[2] != nullptr && chaosType != shownChaosType)
     {
         shownChaosType = chaosType;
-        upperHeaders[2]->setText(juce::String("CHAOS ") + (chaosType == 1 ? "HW" : "ZELT"), juce::dontSendNotification);
+        upperHeaders[2]->setText(chaosHeaderText(chaosType), juce::dontSendNotification);
     }
 }
 
