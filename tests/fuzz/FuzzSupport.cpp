@@ -31,11 +31,9 @@ const juce::File& scratchFolder()
 juce::AudioProcessor& processor()
 {
     // Never torn down: JUCE's shutdown does not follow static destruction order.
-    static CorvaneZeltVeskProcessor* instance = [] {
-        scratchFolder();
-        new juce::ScopedJuceInitialiser_GUI();
-        return new CorvaneZeltVeskProcessor();
-    }();
+    static const auto* juceInit = (scratchFolder(), new juce::ScopedJuceInitialiser_GUI());
+    static auto* instance = new CorvaneZeltVeskProcessor();
+    juce::ignoreUnused(juceInit);
     return *instance;
 }
 

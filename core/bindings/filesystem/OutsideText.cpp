@@ -309,7 +309,7 @@ bool decodeOutsideText(const char* data, size_t numBytes, const juce::String& so
     }
 
     // A JUCE string ends at the first zero byte anyway.
-    numBytes = ::strnlen(data, numBytes);
+    numBytes = numBytes == 0 ? 0 : ::strnlen(data, numBytes);
     if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isValidUtf8(data, numBytes))
     {
         juce::Logger::writeToLog("Refused " + sourceName + ": not valid UTF-8");
