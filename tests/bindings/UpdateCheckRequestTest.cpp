@@ -402,6 +402,11 @@ TEST_F(UpdateCheckRequestTest, HostileAnswersChangeNothing)
         { "array", [](const std::string&) { return LocalHttpServer::reply(200, R"([{"version": "9.9"}])"); } },
         { "no version", [](const std::string&) { return LocalHttpServer::reply(200, R"({"url": "https://example.com/get"})"); } },
         { "empty", [](const std::string&) { return LocalHttpServer::reply(200, ""); } },
+        { "ends in a UTF-8 lead byte", [](const std::string&) { return LocalHttpServer::reply(200, "{\"a\": \xf4"); } },
+        { "29-digit integer",
+          [](const std::string&) {
+              return LocalHttpServer::reply(200, R"({"version": "9.9", "url": "https://example.com/get", "n": 12345678901234567890123456789})");
+          } },
         { "shell characters in url",
           [](const std::string&) {
               return LocalHttpServer::reply(200, R"({"version": "9.9", "url": "https://example.com/`id`|sh"})");
