@@ -247,6 +247,9 @@ void CorvaneZeltVeskEditor::WindowFocusForwarder::globalFocusChanged(juce::Compo
 
 CorvaneZeltVeskEditor::~CorvaneZeltVeskEditor()
 {
+    // A host may close the window while an author or description is being edited.
+    if (browser != nullptr)
+        browser->commitInfoEdits();
     processor.getUiEventFeed().setEnabled(false);
     stopTimer();
     windowFocusForwarder.reset();
@@ -579,6 +582,8 @@ void CorvaneZeltVeskEditor::onPresetChanged()
         presetPanel->refresh();
     if (settingsOverlay != nullptr)
         settingsOverlay->refreshBpmDisplay();
+    if (browser != nullptr && browser->isVisible())
+        browser->updateCurrentMarks();
 
     auto* presets = processor.presetManager.get();
     if (presets != nullptr && presets->hasTutorialBox && tutorialOverlay != nullptr)

@@ -1,3 +1,6 @@
+#include "editor/CorvaneZeltVeskEditor.h"
+#include "editor/PresetPanel.h"
+#include "editor/widgets/DrumIconButton.h"
 #include "overlays/MidiMappingMenuAdapter.h"
 #include "overlays/PresetMenuAdapter.h"
 #include "tests/overlays/BrowserFixture.h"
@@ -7,28 +10,23 @@ namespace zeltvesk::test
 {
 namespace
 {
-// The overlay over the real stores, with the adapters the editor builds.
+// An editor over the real stores, its browser driven as a user would.
 struct BrowserEndToEnd : BrowserFixture
 {
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        const auto config = DataFolders::getInstance().getConfigFolder();
-        presetAdapter = std::make_unique<PresetMenuAdapter>(presets(), config.getChildFile("favorites_presets.json"));
-        mappingAdapter = std::make_unique<MidiMappingMenuAdapter>(mappings(),
-                                                                  config.getChildFile("favorites_midimappings.json"));
-        parent.setLookAndFeel(&look.lookAndFeel);
-        parent.setSize(1050, 467);
-        parent.addChildComponent(overlay);
-        overlay.setBounds(parent.getLocalBounds());
+        editor = std::make_unique<CorvaneZeltVeskEditor>(*processor);
+        ASSERT_NE(editor->browser, nullptr);
     }
 
     void TearDown() override
     {
-        parent.removeChildComponent(&overlay);
-        parent.setLookAndFeel(nullptr);
+        editor.reset();
         BrowserFixture::TearDown();
     }
+
+    UnifiedBrowserOverlay& overlay() { return *editor->browser; }
 
     void press(juce::Button& button)
     {
@@ -38,11 +36,11 @@ struct BrowserEndToEnd : BrowserFixture
 
     void type(const juce::String& text)
     {
-        ASSERT_NE(overlay.nameEditor, nullptr);
-        overlay.nameEditor->setText(text);
-        ASSERT_TRUE(overlay.nameEditor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+        ASSERT_NE(overlay().nameEditor, nullptr);
+        overlay().nameEditor->setText(text);
+        ASSERT_TRUE(overlay().nameEditor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
         pumpMessages(20);
-        ASSERT_EQ(overlay.nameEditor, nullptr) << text;
+        ASSERT_EQ(overlay().nameEditor, nullptr) << text;
     }
 
     juce::StringArray filesUnder(const juce::File& folder) const
@@ -54,11 +52,7 @@ struct BrowserEndToEnd : BrowserFixture
         return names;
     }
 
-    std::unique_ptr<PresetMenuAdapter> presetAdapter;
-    std::unique_ptr<MidiMappingMenuAdapter> mappingAdapter;
-    DarkLook look;
-    juce::Component parent;
-    UnifiedBrowserOverlay overlay;
+    std::unique_ptr<CorvaneZeltVeskEditor> editor;
 };
 }
 
@@ -71,27 +65,30 @@ TEST_F(BrowserEndToEnd, PresetSavedRenamedFavouredAndDeletedEndsInTheTrash)
     std::map<juce::String, juce::String> factoryBefore;
     snapshotInto(factoryBefore, factory, {});
 
-    overlay.open(presetAdapter.get());
-    press(overlay.newFolderButton);
+    editor->presetPanel->onNameClicked();
+    ASSERT_TRUE(overlay().isVisible());
+    ASSERT_EQ(overlay().dataSource, editor->presetAdapter.get());
+    press(overlay().newFolderButton);
     type("Grooves");
-    EXPECT_EQ(overlay.columnPath[0], "Grooves");
+    EXPECT_EQ(overlay().columnPath[0], "Grooves");
 
-    overlay.startSaveAs();
-    EXPECT_EQ(overlay.editTargetFolder, "Grooves");
+    overlay().startSaveAs();
+    EXPECT_EQ(overlay().editTargetFolder, "Grooves");
     type("Night Beat");
-    EXPECT_EQ(overlay.selectedName, "Night Beat");
-    EXPECT_EQ(overlay.selectedFolder, "Grooves");
+    EXPECT_EQ(overlay().selectedName, "Night Beat");
+    EXPECT_EQ(overlay().selectedFolder, "Grooves");
 
-    press(overlay.renameButton);
+    press(overlay().renameButton);
     type("Night Beat 2");
-    EXPECT_EQ(overlay.selectedName, "Night Beat 2");
+    EXPECT_EQ(overlay().selectedName, "Night Beat 2");
 
-    press(overlay.favoriteButton);
-    EXPECT_TRUE(presetAdapter->getFavorites().contains("Grooves/Night Beat 2"));
-    press(overlay.deleteButton);
-    press(overlay.deleteButton);
-    overlay.close();
-    overlay.open(presetAdapter.get());
+    press(overlay().favoriteButton);
+    EXPECT_TRUE(editor->presetAdapter->getFavorites().contains("Grooves/Night Beat 2"));
+    press(overlay().deleteButton);
+    press(overlay().deleteButton);
+    editor->presetPanel->onNameClicked();
+    ASSERT_FALSE(overlay().isVisible());
+    editor->presetPanel->onNameClicked();
 
     const auto user = DataFolders::getInstance().getUserPresetsFolder();
     EXPECT_TRUE(user.getChildFile("Grooves").isDirectory());
@@ -114,29 +111,64 @@ TEST_F(BrowserEndToEnd, PresetSavedRenamedFavouredAndDeletedEndsInTheTrash)
     EXPECT_EQ(factoryAfter, factoryBefore);
 
     juce::StringArray listed;
-    for (const auto& row : overlay.columns[0].rows)
+    for (const auto& row : overlay().columns[0].rows)
         listed.add(row.name);
     EXPECT_TRUE(listed.contains("Grooves"));
-    EXPECT_TRUE(overlay.selectedName.isEmpty());
-    EXPECT_TRUE(overlay.columns[0].selectedFileName.isEmpty());
-    EXPECT_TRUE(overlay.columns[0].selectedFolderName.isEmpty());
+    EXPECT_TRUE(overlay().selectedName.isEmpty());
+    EXPECT_TRUE(overlay().columns[0].selectedFileName.isEmpty());
+    EXPECT_TRUE(overlay().columns[0].selectedFolderName.isEmpty());
 }
 
 TEST_F(BrowserEndToEnd, KitMappingSavedAtTheRootAndDeleted)
 {
-    overlay.open(mappingAdapter.get());
-    EXPECT_FALSE(overlay.randomizeButton.isVisible());
-    overlay.startSaveAs();
-    EXPECT_TRUE(overlay.editTargetFolder.isEmpty());
+    editor->drumIconButton->onClick();
+    ASSERT_EQ(overlay().dataSource, editor->mappingAdapter.get());
+    EXPECT_FALSE(overlay().randomizeButton.isVisible());
+    overlay().startSaveAs();
+    EXPECT_TRUE(overlay().editTargetFolder.isEmpty());
     type("My Kit");
     const auto saved = DataFolders::getInstance().getUserMappingsFolder().getChildFile("My Kit.xml");
     EXPECT_TRUE(saved.existsAsFile());
-    EXPECT_EQ(overlay.selectedName, "My Kit");
+    EXPECT_EQ(overlay().selectedName, "My Kit");
 
-    press(overlay.deleteButton);
-    press(overlay.deleteButton);
+    press(overlay().deleteButton);
+    press(overlay().deleteButton);
     EXPECT_FALSE(saved.exists());
     EXPECT_TRUE(trashFolder().getChildFile("files/My Kit.xml").existsAsFile());
-    EXPECT_TRUE(overlay.columns[0].rows.empty());
+    EXPECT_TRUE(overlay().columns[0].rows.empty());
+}
+}
+
+namespace zeltvesk::test
+{
+TEST_F(BrowserEndToEnd, PresetChangesMoveTheCurrentMarkWhileOpen)
+{
+    const auto user = DataFolders::getInstance().getUserPresetsFolder();
+    write(user.getChildFile("Beat.xml").getRelativePathFrom(dataRoot), presetText(param("bpm", "120")));
+    presets().rescanPresets();
+    editor->presetPanel->onNameClicked();
+    EXPECT_TRUE(overlay().columns[0].currentItemName.isEmpty());
+
+    ASSERT_TRUE(presets().loadPresetByName("Beat", {}));
+    EXPECT_EQ(overlay().columns[0].currentItemName, "Beat");
+}
+
+TEST_F(BrowserEndToEnd, ClosingTheWindowMidEditKeepsTheEdit)
+{
+    const auto user = DataFolders::getInstance().getUserPresetsFolder();
+    const auto file = write(user.getChildFile("Beat.xml").getRelativePathFrom(dataRoot), presetText(param("bpm", "120")));
+    presets().rescanPresets();
+    ASSERT_TRUE(presets().loadPresetByName("Beat", {}));
+    editor->presetPanel->onNameClicked();
+    ASSERT_EQ(overlay().selectedName, "Beat");
+
+    overlay().infoEditButton.mouseDown(mouseAt(overlay().infoEditButton, 5, 5));
+    ASSERT_NE(overlay().authorEditor, nullptr);
+    overlay().authorEditor->setText("Late Edit");
+    editor.reset();
+
+    const auto xml = juce::parseXML(file);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("author"), "Late Edit");
 }
 }
