@@ -9,39 +9,7 @@ source "$(dirname "$0")/standalone_run_lib.sh"
 
 program="${1:?usage: browser_screenshot_test.sh <program> [browser-open.png]}"
 frame_out="${2:-}"
-for tool in jackd Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "browser run: $tool not found (tools/setup.sh installs it)"; exit 1; }
-done
-
-work="$(mktemp -d "${TMPDIR:-/tmp}/zeltvesk-browser-XXXXXX")"
-server="zeltvesk-browser-$$"
-xvfb_pid=""
-jack_pid=""
-app_pid=""
-
-stop() {
-  local pid="$1"
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  stop "$jack_pid"
-  stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "browser run: $*"
-  echo "--- program log"; cat "$work/app.log" 2>/dev/null
-  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
-  exit 1
-}
+begin_window_run "browser run"
 
 start_display
 use_temporary_home

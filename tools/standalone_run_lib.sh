@@ -1,6 +1,45 @@
-# Shared by the scripted runs of the standalone program; sourced, not run. The caller sets
-# $work and $server and defines fail(); these set $xvfb_pid, $jack_pid and $window, and clear
-# $app_pid.
+# Shared by the scripted runs of the standalone program; sourced, not run. A run in a window
+# starts with begin_window_run; the smoke run sets $work and $server and defines fail() itself.
+# These set $xvfb_pid, $jack_pid and $window, and clear $app_pid.
+
+# The start of a run in a window: checks the tools, makes $work and $server, and cleans up on
+# exit; fail() reports with the run's name ($1) and the logs.
+begin_window_run() {
+  run_name="$1"
+  local tool
+  for tool in jackd Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "$run_name: $tool not found (tools/setup.sh installs it)"; exit 1; }
+  done
+  work="$(mktemp -d "${TMPDIR:-/tmp}/zeltvesk-${run_name// /-}-XXXXXX")"
+  server="zeltvesk-${run_name// /-}-$$"
+  xvfb_pid=""
+  jack_pid=""
+  app_pid=""
+  trap end_window_run EXIT
+}
+
+stop_process() {
+  local pid="$1"
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+end_window_run() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+  stop_process "$jack_pid"
+  stop_process "$xvfb_pid"
+  rm -rf "$work"
+}
+
+fail() {
+  echo "$run_name: $*"
+  echo "--- program log"; cat "$work/app.log" 2>/dev/null
+  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
+  exit 1
+}
 
 # A display of its own: Xvfb reports the number it took.
 start_display() {
