@@ -49,7 +49,8 @@ EditorServices makeServices(CorvaneZeltVeskProcessor& p)
                             p,
                             [&p] { return p.getUpdateCheck(); },
                             p.processorSettings,
-                            p.isStandalone() };
+                            p.isStandalone(),
+                            p.parametersChanged };
 }
 }
 

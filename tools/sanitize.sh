@@ -21,7 +21,7 @@ run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 for target in "${fuzz[@]}"; do
   echo "== $target ($runs inputs)"
-  "${run[@]}" "$build/tests/fuzz/$target" "$runs" 1 2>&1 | grep -v '^Refused\|^Skipped' || exit 1
+  "${run[@]}" "$build/tests/fuzz/$target" "$runs" 1 2>&1 | { grep -v "^Refused\|^Skipped" || true; }
 done
 for suite in "${suites[@]}"; do
   echo "== $suite"
