@@ -1,5 +1,6 @@
 # Shared by the scripted runs of the standalone program; sourced, not run. The caller sets
-# $work and $server and defines fail(); these set $jack_pid and clear $app_pid.
+# $work and $server and defines fail(); these set $jack_pid, $xvfb_pid and the editor's place
+# in its window, and clear $app_pid.
 
 # A temporary home: nothing of the real one is read or written.
 use_temporary_home() {
@@ -37,4 +38,70 @@ quit_with_sigterm() {
   local status=$?
   app_pid=""
   [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# Ends process $1 with SIGTERM, after 5 s with SIGKILL.
+stop_process() {
+  local pid="$1"
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+# A display of its own: Xvfb reports the number it took. Sets $xvfb_pid and DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Waits for the program's window and finds the editor inside JUCE's own title bar and border
+# (equal on the left, right and bottom). Sets $window, $border and $title.
+editor_w=1050
+editor_h=467
+find_editor() {
+  window="$(timeout 20 xdotool search --sync --onlyvisible --name "Corvane Zelt Vesk" 2>/dev/null | head -n 1)"
+  [ -n "$window" ] || fail "the program's window did not appear"
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  border=$(( (WIDTH - editor_w) / 2 ))
+  title=$(( HEIGHT - editor_h - border ))
+  [ "$border" -ge 0 ] && [ "$title" -ge 0 ] || fail "window ${WIDTH}x${HEIGHT} is smaller than the editor"
+}
+
+# The editor's pixels into PNG $1.
+frame() {
+  import -window "$window" -crop "${editor_w}x${editor_h}+${border}+${title}" +repage "$1" 2>/dev/null
+}
+
+# Mouse to editor point ($1,$2).
+move_to() {
+  xdotool mousemove --window "$window" $(( border + $1 )) $(( title + $2 ))
+}
+
+# A left click at editor point ($1,$2).
+click_at() {
+  move_to "$1" "$2"
+  xdotool click 1
+}
+
+# Hex RGB of one pixel.
+pixel() {
+  convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6
+}
+
+# True when pixel ($2,$3) of frame $1 is within 8 of the colour $4 in every channel.
+near() {
+  local got want i
+  got="$(pixel "$1" "$2" "$3")"
+  want="$4"
+  [ ${#got} -eq 6 ] || return 1
+  for i in 0 2 4; do
+    local a=$((16#${got:$i:2})) b=$((16#${want:$i:2}))
+    [ $(( a > b ? a - b : b - a )) -le 8 ] || return 1
+  done
 }
