@@ -19,18 +19,11 @@ xvfb_pid=""
 jack_pid=""
 app_pid=""
 
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  stop_process "$jack_pid"
-  stop_process "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
 fail() {
   echo "editor run: $*"
-  echo "--- program log"; cat "$work/app.log" 2>/dev/null
-  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
+  print_logs
   exit 1
 }
 

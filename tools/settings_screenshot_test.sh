@@ -20,21 +20,17 @@ jack_pid=""
 app_pid=""
 
 cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  stop_process "$jack_pid"
-  stop_process "$xvfb_pid"
   if [ -n "$frames_out" ]; then
     mkdir -p "$frames_out"
     cp "$work"/*.png "$frames_out"/ 2>/dev/null
   fi
-  rm -rf "$work"
+  end_run
 }
 trap cleanup EXIT
 
 fail() {
   echo "settings run: $*"
-  echo "--- program log"; cat "$work/app.log" 2>/dev/null
-  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
+  print_logs
   exit 1
 }
 

@@ -50,6 +50,20 @@ stop_process() {
   wait "$pid" 2>/dev/null
 }
 
+# Ends what the run started and removes $work.
+end_run() {
+  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
+  stop_process "$jack_pid"
+  stop_process "${xvfb_pid:-}"
+  rm -rf "$work"
+}
+
+# What a failure message is followed by.
+print_logs() {
+  echo "--- program log"; cat "$work/app.log" 2>/dev/null
+  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
+}
+
 # A display of its own: Xvfb reports the number it took. Sets $xvfb_pid and DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -16,22 +16,11 @@ server="zeltvesk-smoke-$$"
 jack_pid=""
 app_pid=""
 
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  if [ -n "$jack_pid" ]; then
-    kill -TERM "$jack_pid" 2>/dev/null
-    for _ in $(seq 1 50); do kill -0 "$jack_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$jack_pid" 2>/dev/null
-    wait "$jack_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
 fail() {
   echo "smoke: $*"
-  echo "--- program log"; cat "$work/app.log" 2>/dev/null
-  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
+  print_logs
   exit 1
 }
 
