@@ -420,24 +420,7 @@ void CorvaneZeltVeskEditor::updateTutorialOverlay()
     if (presets == nullptr || ! presets->hasTutorialBox || tutorialOverlay == nullptr)
         return;
 
-    tutorialOverlay->setBounds(getTutorialBounds());
-    tutorialOverlay->title = presets->currentName;
-    tutorialOverlay->text = presets->description;
-
-    const bool hasPrevious = presets->getCurrentPresetIndex() > 0;
-    tutorialOverlay->previousEnabled = hasPrevious;
-    tutorialOverlay->previousArea.setInterceptsMouseClicks(hasPrevious, hasPrevious);
-    tutorialOverlay->nextEnabled = true;
-    tutorialOverlay->nextArea.setInterceptsMouseClicks(true, true);
-
-    tutorialOverlay->description.setText(presets->description,
-                                         Fonts::makeFont(Fonts::getScheme().fontParameterName, tutorialOverlay.get()));
-    tutorialOverlay->viewport.setViewPosition(0, 0);
-
-    tutorialOverlay->setVisible(true);
-    tutorialOverlay->toFront(true);
-    tutorialOverlay->resized();
-    tutorialOverlay->repaint();
+    tutorialOverlay->showForPreset(*presets, { tutorialX, tutorialY, tutorialW, tutorialH });
 }
 
 bool CorvaneZeltVeskEditor::browserShows(const FileMenuDataSource* source) const
@@ -534,14 +517,7 @@ void CorvaneZeltVeskEditor::onTutorialRequested()
         settingsOverlay->onClose();
 
     if (auto* presets = processor.presetManager.get())
-    {
-        for (const auto& entry : presets->entries)
-            if (entry.name == "00 - WELCOME TO THE TUTORIAL" && entry.category == "[Factory] Tutorial Presets")
-            {
-                presets->loadPresetFile(juce::File(entry.path));
-                break;
-            }
-    }
+        TutorialOverlay::loadWelcomePreset(*presets);
     updateTutorialOverlay();
 }
 

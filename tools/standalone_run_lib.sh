@@ -129,3 +129,9 @@ quit_with_sigterm() {
   app_pid=""
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
+
+# A left click at editor point ($1,$2).
+click_at() {
+  point_at "$1" "$2"
+  xdotool click 1
+}
