@@ -1,7 +1,27 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+// One sample at which a stretch enters a new sixteenth, as forEachSixteenthChange visits it.
+struct SixteenthChange
+{
+    int32_t sample = 0;
+    int64_t sixteenth = 0;
+};
+
+// floor and ceil to an integer without the library calls; exact for finite values within
+// the range of int64_t, which beat positions and sample counts stay well inside.
+inline int64_t floorToInt64(double x)
+{
+    const auto t = (int64_t) x;
+    return (double) t > x ? t - 1 : t;
+}
+
+inline int64_t ceilToInt64(double x)
+{
+    const auto t = (int64_t) x;
+    return (double) t < x ? t + 1 : t;
+}
 
 // Calls visit(j, sixteenth) for sample 0 and for every sample j of the stretch at which
 // floor((position + j * beatsPerSample) * 4) differs from the sample before. The sources would
@@ -10,7 +30,7 @@
 template <typename Visit>
 void forEachSixteenthChange(double position, double beatsPerSample, int numSamples, Visit&& visit)
 {
-    auto sixteenthAt = [&](int64_t j) { return (int64_t) std::floor((position + (double) j * beatsPerSample) * 4.0); };
+    auto sixteenthAt = [&](int64_t j) { return floorToInt64((position + (double) j * beatsPerSample) * 4.0); };
 
     int64_t j = 0;
     while (j < numSamples)
@@ -19,7 +39,7 @@ void forEachSixteenthChange(double position, double beatsPerSample, int numSampl
         visit((int) j, current);
 
         const double target = ((double) (current + 1) / 4.0 - position) / beatsPerSample;
-        int64_t next = target < (double) numSamples ? (int64_t) std::ceil(target) : (int64_t) numSamples;
+        int64_t next = target < (double) numSamples ? ceilToInt64(target) : (int64_t) numSamples;
         if (next <= j)
             next = j + 1;
         while (next > j + 1 && sixteenthAt(next - 1) != current)
