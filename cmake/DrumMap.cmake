@@ -1,14 +1,12 @@
-# Compiles the topographic drum map from ${ZELTVESK_SHARED_DIR}/data/drum-map-nodes.csv into the
-# build: checks the table at configure time and writes ${ZELTVESK_DRUM_MAP_CPP}. The CSV is the
-# one source of the data and is never copied into the repository.
+# Compiles the topographic drum map from engine/data/drum-map-nodes.csv into the build: checks the
+# table at configure time and writes ${ZELTVESK_DRUM_MAP_CPP}. The CSV is the one source of the data.
 #
 # Also runs as a script (used by the tests):
 #   cmake -DZELTVESK_DRUM_MAP_CSV=<csv> -DZELTVESK_DRUM_MAP_OUT=<cpp> -P cmake/DrumMap.cmake
 
 function(zeltvesk_generate_drum_map csv out)
   if(NOT EXISTS "${csv}")
-    message(FATAL_ERROR "Drum map: ${csv} not found. The build reads the drum map from the shared "
-                        "data folder; set ZELTVESK_SHARED_DIR to the folder that holds data/drum-map-nodes.csv.")
+    message(FATAL_ERROR "Drum map: ${csv} not found.")
   endif()
 
   file(READ "${csv}" text)
@@ -98,8 +96,8 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE)
   zeltvesk_generate_drum_map("${ZELTVESK_DRUM_MAP_CSV}" "${ZELTVESK_DRUM_MAP_OUT}")
 else()
-  set(zeltvesk_drum_map_csv "${ZELTVESK_SHARED_DIR}/data/drum-map-nodes.csv")
+  set(ZELTVESK_DRUM_MAP_CSV "${CMAKE_SOURCE_DIR}/engine/data/drum-map-nodes.csv")
   set(ZELTVESK_DRUM_MAP_CPP "${CMAKE_BINARY_DIR}/generated/DrumMapNodes.cpp")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zeltvesk_drum_map_csv}")
-  zeltvesk_generate_drum_map("${zeltvesk_drum_map_csv}" "${ZELTVESK_DRUM_MAP_CPP}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZELTVESK_DRUM_MAP_CSV}")
+  zeltvesk_generate_drum_map("${ZELTVESK_DRUM_MAP_CSV}" "${ZELTVESK_DRUM_MAP_CPP}")
 endif()

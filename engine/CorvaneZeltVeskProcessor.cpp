@@ -200,7 +200,9 @@ core::bindings::update::UpdateCheck* CorvaneZeltVeskProcessor::getUpdateCheck()
 {
     using core::bindings::update::UpdateCheck;
     if (updateCheck == nullptr)
-        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig((juce::int32) wrapperType, "1.0"));
+        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig(
+            (juce::int32) wrapperType, core::bindings::update::programVersion,
+            DataFolders::getInstance().getConfigFolder()));
     return updateCheck.get();
 }
 
@@ -374,9 +376,6 @@ void CorvaneZeltVeskProcessor::prepareToPlay(double sampleRate, int)
     if (currentSampleRate > 0.0 && ! juce::approximatelyEqual(currentSampleRate, sampleRate))
         allNotesOffRequested.store(true);
     currentSampleRate = sampleRate;
-
-    auditionQueue.reserve(32);
-    auditionWork.reserve(32);
 
     for (auto* b : { &topographicBuffer, &euclideanBuffer, &blendedBuffer, &delayedBuffer })
         b->ensureSize(2048);
@@ -731,13 +730,19 @@ void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, i
 
 void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, double ppq)
 {
+    size_t count = 0;
     {
         const juce::SpinLock::ScopedLockType lock(auditionLock);
-        auditionQueue.swap(auditionWork);
+        count = auditionCount;
+        for (size_t i = 0; i < count; ++i)
+            auditionWork[i] = auditionQueue[(auditionHead + i) % auditionCapacity];
+        auditionHead = 0;
+        auditionCount = 0;
     }
 
-    for (const auto& request : auditionWork)
+    for (size_t i = 0; i < count; ++i)
     {
+        const auto& request = auditionWork[i];
         if (request.voice < 0 || request.voice > 2)
             continue;
         const int note = request.note >= 0 ? request.note : voices[(size_t) request.voice].note;
@@ -757,7 +762,6 @@ void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, d
             pushUiEvent(e);
         }
     }
-    auditionWork.clear();
 }
 
 int CorvaneZeltVeskProcessor::currentStep(int voice) const
@@ -799,7 +803,11 @@ void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)
     if (voice < 0 || voice > 2)
         return;
     const juce::SpinLock::ScopedLockType lock(auditionLock);
-    auditionQueue.push_back({ voice, 100, note });
+    auditionQueue[(auditionHead + auditionCount) % auditionCapacity] = { voice, 100, note };
+    if (auditionCount < auditionCapacity)
+        ++auditionCount;
+    else
+        auditionHead = (auditionHead + 1) % auditionCapacity;
 }
 
 double CorvaneZeltVeskProcessor::getNoteLengthSamples() const
@@ -829,6 +837,18 @@ void CorvaneZeltVeskProcessor::setMidiOutputChannel(int channel)
     const int index = juce::jlimit(1, 16, channel) - 1;
     for (auto& v : voices)
         v.channelIndex.store(index);
+}
+
+void CorvaneZeltVeskProcessor::setTempo(float bpm) noexcept
+{
+    sharedSettings.internalTempo.store(bpm);
+    parametersChanged.store(true);
+}
+
+void CorvaneZeltVeskProcessor::setChaosType(int32_t type) noexcept
+{
+    sharedSettings.chaosType.store(type);
+    parametersChanged.store(true);
 }
 
 void CorvaneZeltVeskProcessor::saveLastPresetToSettings()

@@ -7,6 +7,7 @@
 #include "engine/EuclideanSequencer.h"
 #include "engine/HitCandidate.h"
 #include "engine/InternalClock.h"
+#include "core/bindings/update/ProgramVersion.h"
 #include "core/bindings/update/UpdateCheck.h"
 #include "engine/LinearDrummingState.h"
 #include "engine/MidiOutputControl.h"
@@ -20,6 +21,7 @@
 #include "engine/UnitRandom.h"
 #include "engine/VoiceClock.h"
 #include "engine/VoiceState.h"
+#include "library/LibraryHost.h"
 #include "library/MidiMappingManager.h"
 #include "library/PresetManager.h"
 
@@ -51,7 +53,8 @@ void writeNoteToBuffer(juce::MidiBuffer& midi, const core::modules::midi::NoteMe
 
 class CorvaneZeltVeskProcessor : public juce::AudioProcessor,
                                  public juce::AudioProcessorValueTreeState::Listener,
-                                 public MidiOutputControl
+                                 public MidiOutputControl,
+                                 public LibraryHost
 {
 public:
     CorvaneZeltVeskProcessor();
@@ -84,10 +87,18 @@ public:
 
     void parameterChanged(const juce::String& parameterId, float newValue) override;
 
-    bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool isStandalone() const noexcept override { return wrapperType == wrapperType_Standalone; }
+    float getTempo() const noexcept override { return sharedSettings.internalTempo.load(); }
+    void setTempo(float bpm) noexcept override;
+    int32_t getChaosType() const noexcept override { return sharedSettings.chaosType.load(); }
+    void setChaosType(int32_t type) noexcept override;
+    void requestAllNotesOff() noexcept override { allNotesOffRequested.store(true); }
+    void currentPresetChanged() override { saveLastPresetToSettings(); }
 
     void pushUiEvent(const UiEvent& event);
+    // Queues a preview note for the next block; past auditionCapacity unplayed, the oldest goes.
     void auditionVoice(int voice, int note);
+    static constexpr size_t auditionCapacity = 32;
     double getNoteLengthSamples() const;
     void allNotesOff(juce::MidiBuffer& midi);
     void setMidiOutputChannel(int channel) override;
@@ -234,9 +245,12 @@ private:
     std::unique_ptr<StandaloneMidiOutput> midiOutput;
     std::unique_ptr<OutputDeviceWatcher> outputDeviceWatcher;
 
-    std::vector<AuditionRequest> auditionQueue;
+    // A ring under the spin lock: while no blocks run, the oldest requests give way to new ones.
+    std::array<AuditionRequest, auditionCapacity> auditionQueue {};
+    size_t auditionHead = 0;
+    size_t auditionCount = 0;
     juce::SpinLock auditionLock;
-    std::vector<AuditionRequest> auditionWork;
+    std::array<AuditionRequest, auditionCapacity> auditionWork {};
 
     std::array<int, 768> scheduleOrder {};
 

@@ -62,16 +62,32 @@ void keepCurrentValuesWhereUnreadable(juce::ValueTree& tree, juce::AudioProcesso
 
 juce::String makeKitNameKey(int voice)
 {
-    static const char* const ids[3] { "bd", "sn", "hh" };
-    return juce::String("kit1_") + ids[juce::jlimit(0, 2, voice)] + "_name";
+    return juce::String("kit1_") + ParameterIds::voiceKeys[juce::jlimit(0, 2, voice)] + "_name";
+}
+
+// The properties the saved state writes itself; any other restored property is carried along.
+bool isTableProperty(const juce::Identifier& name)
+{
+    static const juce::Identifier table[] { versionId, minCompatibleVersionId, syncId, bpmId, channelId, deviceNameId,
+                                            deviceIdId, animationId, beatMonitorId, themeId, chaosId, widthId,
+                                            heightId, presetNameId, presetCategoryId, presetModifiedId,
+                                            mappingNameId, mappingModifiedId };
+    for (const auto& id : table)
+        if (name == id)
+            return true;
+    for (int v = 0; v < 3; ++v)
+        if (name.toString() == makeKitNameKey(v))
+            return true;
+    return false;
 }
 
 juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
 {
     const auto& settings = p.getSharedSettings();
-    // Attributes a restored state brought along would otherwise keep their places and come first.
-    auto state = p.parameters.copyState();
-    state.removeAllProperties(nullptr);
+    // The table's properties come first, in its order; what a later build added follows, so a
+    // project it saved keeps those additions when this build saves it again.
+    const auto restored = p.parameters.copyState();
+    juce::ValueTree state(restored.getType());
 
     state.setProperty(versionId, "1.0", nullptr);
     state.setProperty(minCompatibleVersionId, "0.3.0", nullptr);
@@ -102,6 +118,12 @@ juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
         for (int v = 0; v < 3; ++v)
             state.setProperty(makeKitNameKey(v), mappings->getInstrumentName(v), nullptr);
     }
+
+    for (int i = 0; i < restored.getNumProperties(); ++i)
+        if (const auto name = restored.getPropertyName(i); ! isTableProperty(name))
+            state.setProperty(name, restored[name], nullptr);
+    for (const auto& child : restored)
+        state.appendChild(child.createCopy(), nullptr);
     return state;
 }
 
@@ -120,21 +142,24 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
     auto tree = juce::ValueTree::fromXml(*xml);
     if (! tree.isValid())
         return;
+    // A root that differs only in case is ours; the live state (and so every save) keeps our name.
+    if (tree.getType() != p.parameters.state.getType())
+    {
+        juce::ValueTree renamed(p.parameters.state.getType());
+        renamed.copyPropertiesAndChildrenFrom(tree, nullptr);
+        tree = renamed;
+    }
 
     auto& settings = p.getSharedSettings();
 
     double number = 0.0;
-    if (readNumber(tree, syncId, number))
-        settings.internalClockSync.store((float) number);
     if (readNumber(tree, bpmId, number))
         settings.internalTempo.store((float) juce::jlimit(40.0, 240.0, number));
-    if (p.isStandalone())
-    {
-        settings.internalClockSync.store(0.0f);
-        p.transport.useInternalClock = true;
-    }
-    else
-        p.transport.useInternalClock = settings.internalClockSync.load() <= 0.5f;
+    // The plug-in has nothing that could start an internal clock: it always follows the host, so
+    // a state the standalone program wrote with sync off cannot silence it for good.
+    const bool standalone = p.isStandalone();
+    settings.internalClockSync.store(standalone ? 0.0f : 1.0f);
+    p.transport.useInternalClock = standalone;
     if (p.internalClock != nullptr)
         p.internalClock->setBpm(settings.internalTempo.load());
 

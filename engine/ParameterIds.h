@@ -37,8 +37,9 @@ inline constexpr const char* benderSliderIds[5] { "accent_bender_slider_1n", "ac
                                                   "accent_bender_slider_8n" };
 inline constexpr const char* noteIds[3] { "bd_note", "sn_note", "hh_note" };
 
-// Names and labels.
+// Names and labels; kit-mapping files and the host state name the voices by their keys.
 inline constexpr const char* voiceLabels[3] { "BD", "SN", "HH" };
+inline constexpr const char* voiceKeys[3] { "bd", "sn", "hh" };
 inline constexpr const char* benderNames[5] { "Bender 1n", "Bender 2n", "Bender 4n", "Bender 4nt", "Bender 8n" };
 inline constexpr const char* noteDurationLabels[5] { "4n", "8n", "16n", "32n", "64n" };
 inline constexpr const char* linearGridLabels[6] { "64n", "32n", "16n", "8n", "4n", "MIN" };

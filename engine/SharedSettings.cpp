@@ -6,29 +6,29 @@ void SharedSettings::applyTheme(const juce::String& name)
 {
     themeName = name;
     ColorScheme::loadTheme(themeList, themeName, colourScheme);
-    raise([this] {
+    raise(false, [this] {
         if (onThemeChanged)
             onThemeChanged(themeName);
-    }, false);
+    });
 }
 
 void SharedSettings::notifyBeatMonitorChanged(bool on)
 {
-    raise([this, on] {
+    raise(false, [this, on] {
         if (onBeatMonitorChanged)
             onBeatMonitorChanged(on);
-    }, false);
+    });
 }
 
 void SharedSettings::notifySettingsRefresh()
 {
-    raise([this] {
+    raise(true, [this] {
         if (onSettingsRefresh)
             onSettingsRefresh();
-    }, true);
+    });
 }
 
-void SharedSettings::raise(std::function<void()> call, bool alwaysPost)
+void SharedSettings::raise(bool alwaysPost, std::function<void()> call)
 {
     if (! alwaysPost && juce::MessageManager::existsAndIsCurrentThread())
     {

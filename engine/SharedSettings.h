@@ -41,7 +41,7 @@ public:
 
 private:
     // Runs call on the message thread while this object exists.
-    void raise(std::function<void()> call, bool alwaysPost);
+    void raise(bool alwaysPost, std::function<void()> call);
 
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 

@@ -32,21 +32,33 @@ bool existsOrIsLink(const juce::File& file)
 
 std::mutex legacyRootMutex;
 juce::File legacyRootForTesting;
+
+std::mutex instanceMutex;
+DataFolders* settledInstance = nullptr;
 }
 
 DataFolders& DataFolders::getInstance()
 {
-    static std::mutex mutex;
+    // Never freed: objects may hold a reference to an instance after a test reset.
     static std::vector<std::unique_ptr<DataFolders>> instances;
 
-    const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<std::mutex> lock(instanceMutex);
+    if (settledInstance != nullptr)
+        return *settledInstance;
+
     const auto root = locateRoot();
     for (const auto& instance : instances)
         if (instance->root == root)
-            return *instance;
+            return *(settledInstance = instance.get());
 
     instances.push_back(std::unique_ptr<DataFolders>(new DataFolders(root)));
-    return *instances.back();
+    return *(settledInstance = instances.back().get());
+}
+
+void DataFolders::resetForTesting()
+{
+    const std::lock_guard<std::mutex> lock(instanceMutex);
+    settledInstance = nullptr;
 }
 
 juce::File DataFolders::getFactoryPresetsFolder() const { return root.getChildFile("Presets").getChildFile("Factory"); }

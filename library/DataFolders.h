@@ -8,8 +8,10 @@ class DataFolders
 public:
     // The instance for the data root the environment names: ZELTVESK_DATA_ROOT (absolute) if set,
     // else $XDG_DATA_HOME (absolute) or ~/.local/share, then "Corvane Audio/CorvaneZeltVesk".
-    // Each instance keeps its root for good; a changed environment (tests) gives another instance.
+    // Settled on first use: a host that changes its environment later keeps one root.
     static DataFolders& getInstance();
+    // Tests: the next getInstance reads the environment again. Earlier instances stay valid.
+    static void resetForTesting();
 
     juce::File getRoot() const { return root; }
     juce::File getFactoryPresetsFolder() const;

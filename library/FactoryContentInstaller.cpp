@@ -82,7 +82,7 @@ bool holdsXmlFile(const juce::File& folder, const std::vector<Entry>& entries)
     return false;
 }
 
-void prune(const juce::File& targetFolder, const std::set<juce::String>& installedLowerCase)
+void prune(const juce::File& targetFolder, const std::set<juce::String>& installed)
 {
     std::vector<Entry> entries;
     listTree(targetFolder, entries);
@@ -91,7 +91,7 @@ void prune(const juce::File& targetFolder, const std::set<juce::String>& install
     for (const auto& entry : entries)
     {
         const bool stale = !entry.isFolder && isXmlName(entry.file.getFileName())
-                           && installedLowerCase.count(entry.file.getFullPathName().toLowerCase()) == 0;
+                           && installed.count(entry.file.getFullPathName()) == 0;
         if (stale)
             ::unlink(entry.file.getFullPathName().toRawUTF8());
         else
@@ -124,7 +124,7 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
         targetFolder.createDirectory();
 
     bool ok = true;
-    std::set<juce::String> installedLowerCase;
+    std::set<juce::String> installed;
     juce::StringArray manifestLines;
 
     for (int i = 0; i < table.count; ++i)
@@ -147,10 +147,10 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
             continue;
 
         const auto folder = file.getParentDirectory();
-        if (!folder.getFullPathName().equalsIgnoreCase(targetFolder.getFullPathName()) && !folder.exists())
+        if (folder != targetFolder && !folder.exists())
             folder.createDirectory();
 
-        installedLowerCase.insert(file.getFullPathName().toLowerCase());
+        installed.insert(file.getFullPathName());
         manifestLines.add(relativePath);
 
         int size = 0;
@@ -159,7 +159,7 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
             ok = fs::writeFileAtomically(file, data, (size_t) size);
     }
 
-    prune(targetFolder, installedLowerCase);
+    prune(targetFolder, installed);
 
     const auto manifestFolder = manifestFile.getParentDirectory();
     if (!manifestFolder.exists())

@@ -121,6 +121,21 @@ bool FavoritesStore::compareByName(const juce::String& a, const juce::String& b)
 
 void FavoritesStore::renameEntry(const juce::String& oldName, const juce::String& newName)
 {
+    renameKeys(oldName, newName, true, true);
+}
+
+void FavoritesStore::renameFolderKeys(const juce::String& oldFolder, const juce::String& newFolder)
+{
+    renameKeys(oldFolder, newFolder, true, false);
+}
+
+void FavoritesStore::renameKey(const juce::String& oldKey, const juce::String& newKey)
+{
+    renameKeys(oldKey, newKey, false, true);
+}
+
+void FavoritesStore::renameKeys(const juce::String& oldName, const juce::String& newName, bool folderKeys, bool exactKey)
+{
     mergeWithFile();
 
     const auto oldPrefix = oldName + "/";
@@ -130,12 +145,12 @@ void FavoritesStore::renameEntry(const juce::String& oldName, const juce::String
 
     for (const auto& key : keys)
     {
-        if (key.startsWith(oldPrefix))
+        if (folderKeys && key.startsWith(oldPrefix))
         {
             renamed.insert(newPrefix + key.substring(oldPrefix.length()));
             changed = true;
         }
-        else if (key == oldName)
+        else if (exactKey && key == oldName)
         {
             renamed.insert(newName);
             changed = true;

@@ -32,6 +32,11 @@ public:
 
     // Carries keys along a rename: "old/..." becomes "new/..." and "old" becomes "new".
     void renameEntry(const juce::String& oldName, const juce::String& newName);
+    // Only the keys under the folder move: "old/..." becomes "new/...", a key equal to "old"
+    // (an item of that name beside the folder) stays.
+    void renameFolderKeys(const juce::String& oldFolder, const juce::String& newFolder);
+    // One exact key, as an item rename needs.
+    void renameKey(const juce::String& oldKey, const juce::String& newKey);
 
     // Ordered by code point, case-sensitive.
     std::set<juce::String> keys;
@@ -40,6 +45,8 @@ private:
     std::set<juce::String> readFile() const;
     void mergeWithFile();
     void write();
+    // Re-reads the file, maps every key and writes only when one changed.
+    void renameKeys(const juce::String& oldName, const juce::String& newName, bool folderKeys, bool exactKey);
 
     juce::File file;
     // The keys as the file held them when last read or written; the difference to `keys` is

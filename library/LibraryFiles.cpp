@@ -42,7 +42,7 @@ juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::Strin
 bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative)
 {
     const auto prefix = rootPath + "/";
-    if (rootPath.isEmpty() || !path.startsWithIgnoreCase(prefix))
+    if (rootPath.isEmpty() || !path.startsWith(prefix))
         return false;
     relative = path.substring(prefix.length()).replaceCharacter('\\', '/');
     return true;
@@ -52,7 +52,7 @@ juce::File followRename(const juce::String& currentPath, const juce::File& oldFi
 {
     if (currentPath.isEmpty())
         return {};
-    if (currentPath.equalsIgnoreCase(oldFile.getFullPathName()))
+    if (juce::File(currentPath) == oldFile)
         return newFile;
     juce::String relative;
     if (relativeInside(currentPath, oldFile.getFullPathName(), relative))

@@ -14,7 +14,7 @@ juce::Array<juce::File> listXmlFiles(const juce::File& root, const juce::String&
 juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::String& relativeFolder);
 
 // path relative to rootPath with "/" separators; false when path does not lie inside rootPath.
-// Paths compare ignoring case.
+// Paths compare exactly, as the file system does.
 bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative);
 
 // Where the item at currentPath lies after oldFile (the item itself or a folder holding it) was

@@ -19,8 +19,8 @@ constexpr int maxDescriptionLength = 1000;
 constexpr int maxInstrumentNameLength = 6;
 
 const char* const pitchNames[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-const char* const defaultNames[3] { "BD", "SN", "HH" };
-const char* const voiceKeys[3] { "bd", "sn", "hh" };
+const auto& defaultNames = ParameterIds::voiceLabels;
+const auto& voiceKeys = ParameterIds::voiceKeys;
 
 struct ReadingRules
 {
@@ -280,7 +280,7 @@ juce::String MidiMappingManager::getCurrentCategory() const
     for (const auto& root : { folders.getUserMappingsFolder(), folders.getFactoryMappingsFolder() })
     {
         juce::String relative;
-        if (parent.equalsIgnoreCase(root.getFullPathName()))
+        if (parent == root.getFullPathName())
             return {};
         if (relativeInside(parent, root.getFullPathName(), relative))
             return relative;

@@ -5,7 +5,6 @@
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ChaosType.h"
 #include "engine/ClockRatio.h"
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
@@ -126,8 +125,8 @@ bool rankFullEditionPriorities(const juce::XmlElement& root, std::array<int, 3>&
 }
 }
 
-PresetManager::PresetManager(CorvaneZeltVeskProcessor& owner, juce::AudioProcessorValueTreeState& tree)
-    : processor(owner), parameters(tree)
+PresetManager::PresetManager(LibraryHost& owner, juce::AudioProcessorValueTreeState& tree)
+    : host(owner), parameters(tree)
 {
 }
 
@@ -201,9 +200,8 @@ bool PresetManager::loadPresetFile(const juce::File& file)
 
         if (id == ParameterIds::chaosTypeId)
         {
-            processor.getSharedSettings().chaosType.store(
-                (int32_t) (text == ParameterIds::chaosTypeNames[(int) ChaosType::Hardware] ? ChaosType::Hardware : ChaosType::Zelt));
-            processor.parametersChanged.store(true);
+            const bool hardware = text == ParameterIds::chaosTypeNames[(int) ChaosType::Hardware];
+            host.setChaosType((int32_t) (hardware ? ChaosType::Hardware : ChaosType::Zelt));
             chaosTypeRead = true;
             continue;
         }
@@ -246,18 +244,11 @@ bool PresetManager::loadPresetFile(const juce::File& file)
     }
 
     if (!chaosTypeRead)
-    {
-        processor.getSharedSettings().chaosType.store((int32_t) ChaosType::Zelt);
-        processor.parametersChanged.store(true);
-    }
-    processor.allNotesOffRequested.store(true);
+        host.setChaosType((int32_t) ChaosType::Zelt);
+    host.requestAllNotesOff();
 
-    if (processor.isStandalone() && root->hasAttribute("bpm"))
-    {
-        processor.getSharedSettings().internalTempo.store(
-            (float) juce::jlimit(40, 240, leadingInteger(root->getStringAttribute("bpm"))));
-        processor.parametersChanged.store(true);
-    }
+    if (host.isStandalone() && root->hasAttribute("bpm"))
+        host.setTempo((float) juce::jlimit(40, 240, leadingInteger(root->getStringAttribute("bpm"))));
 
     author = root->getStringAttribute("author");
     const auto* descriptionElement = firstChildIgnoringCase(*root, "Description");
@@ -277,7 +268,7 @@ bool PresetManager::loadPresetFile(const juce::File& file)
 
     modified.store(false);
     setCurrentPresetFile(file);
-    processor.saveLastPresetToSettings();
+    host.currentPresetChanged();
     if (onPresetChanged)
         onPresetChanged();
     return true;
@@ -319,7 +310,7 @@ bool PresetManager::loadStep(int direction)
 int PresetManager::getCurrentPresetIndex() const
 {
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].path.equalsIgnoreCase(currentPath))
+        if (juce::File(entries[i].path) == juce::File(currentPath))
             return (int) i;
     return -1;
 }
@@ -334,7 +325,7 @@ void PresetManager::setCurrentPresetFile(const juce::File& file)
     for (const auto& root : { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(), getLegacyPresetRoot() })
     {
         const auto rootPath = root.getFullPathName();
-        if (parent.equalsIgnoreCase(rootPath))
+        if (parent == rootPath)
         {
             currentCategory = {};
             return;
@@ -359,24 +350,26 @@ void PresetManager::handleFileRenamed(const juce::File& oldFile, const juce::Fil
         return;
 
     setCurrentPresetFile(moved);
-    processor.saveLastPresetToSettings();
+    host.currentPresetChanged();
     if (onPresetChanged)
         onPresetChanged();
 }
+
+void PresetManager::saveLastPresetToSettings() { host.currentPresetChanged(); }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
 {
     auto root = std::make_unique<juce::XmlElement>("CorvaneZeltVesk");
     root->setAttribute("version", "1.0");
     root->setAttribute("presetVersion", "2.0");
-    root->setAttribute("bpm", juce::String((int) processor.getSharedSettings().internalTempo.load()));
+    root->setAttribute("bpm", juce::String((int) host.getTempo()));
     if (author.isNotEmpty())
         root->setAttribute("author", author);
 
     if (description.isNotEmpty())
         root->createNewChildElement("Description")->addTextElement(description.substring(0, maxDescriptionLength));
 
-    for (auto* p : processor.getParameters())
+    for (auto* p : parameters.processor.getParameters())
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(p);
         if (parameter == nullptr)
@@ -392,7 +385,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
 
     auto* chaos = root->createNewChildElement("PARAM");
     chaos->setAttribute("id", ParameterIds::chaosTypeId);
-    const bool hardware = processor.getSharedSettings().chaosType.load() == (int32_t) ChaosType::Hardware;
+    const bool hardware = host.getChaosType() == (int32_t) ChaosType::Hardware;
     chaos->setAttribute("value", ParameterIds::chaosTypeNames[hardware ? 1 : 0]);
     return root;
 }

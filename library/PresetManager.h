@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/LibraryHost.h"
 #include "library/PresetEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,14 +10,12 @@
 #include <memory>
 #include <vector>
 
-class CorvaneZeltVeskProcessor;
-
 // The preset store: the list of preset files, the current preset, loading into the parameter tree
 // and the document for saving. Message thread only; the browser writes the files.
 class PresetManager
 {
 public:
-    PresetManager(CorvaneZeltVeskProcessor& processor, juce::AudioProcessorValueTreeState& parameters);
+    PresetManager(LibraryHost& host, juce::AudioProcessorValueTreeState& parameters);
 
     static bool installFactoryPresets();
 
@@ -33,6 +32,8 @@ public:
     void setCurrentPresetFile(const juce::File& file);
     void clearCurrentPreset();
     void handleFileRenamed(const juce::File& oldFile, const juce::File& newFile);
+    // The standalone program reopens the current preset at its next start.
+    void saveLastPresetToSettings();
 
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
 
@@ -44,7 +45,7 @@ public:
     static juce::File getLegacyPresetRoot();
 
     std::function<void()> onPresetChanged;
-    CorvaneZeltVeskProcessor& processor;
+    LibraryHost& host;
     juce::AudioProcessorValueTreeState& parameters;
     std::vector<PresetEntry> entries;
     juce::String currentPath, currentName, currentCategory;

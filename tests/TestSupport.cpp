@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include "library/DataFolders.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
@@ -32,6 +34,7 @@ juce::File useFreshDataRoot()
     auto root = getProcessTempRoot().getChildFile("roots").getNonexistentChildFile("data", "");
     root.createDirectory();
     ::setenv("ZELTVESK_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+    DataFolders::resetForTesting();
     return root;
 }
 

@@ -21,7 +21,8 @@ private:
 // this test process; created by the test main before any test runs.
 juce::File getProcessTempRoot();
 
-// Points ZELTVESK_DATA_ROOT at a fresh, empty folder for the current test.
+// Points ZELTVESK_DATA_ROOT at a fresh, empty folder for the current test and lets DataFolders
+// settle its root there.
 juce::File useFreshDataRoot();
 
 // Runs the JUCE message loop for the given time, so posted messages and timers are served.

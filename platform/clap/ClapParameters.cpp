@@ -94,9 +94,31 @@ const ClapParameters::Record* ClapParameters::find(clap_id id) const
 
 double ClapParameters::toPlain(const Record& record, float normalised) const
 {
-    if (record.ranged != nullptr)
-        return record.ranged->convertFrom0to1(normalised);
-    return normalised;
+    if (record.ranged == nullptr)
+        return normalised;
+
+    // The float round trip lands beside the grid (-1.0999985 for -1.1), and a float step is not
+    // the decimal it stands for: the host gets the nearest grid value computed in decimal units,
+    // so what it writes back and shows does not drift.
+    const auto& range = record.ranged->getNormalisableRange();
+    const double plain = record.ranged->convertFrom0to1(normalised);
+    if (range.interval <= 0.0f)
+        return plain;
+
+    double scale = 1.0;
+    for (int places = 0; places < 6; ++places, scale *= 10.0)
+    {
+        const double scaled = range.interval * scale;
+        if (std::abs(scaled - std::round(scaled)) < 1e-4 * scaled)
+            break;
+    }
+    const double step = std::round(range.interval * scale);
+    if (step <= 0.0)
+        return plain;
+    const double first = std::round(range.start * scale);
+    const double last = std::round(range.end * scale);
+    const double units = first + std::round((plain * scale - first) / step) * step;
+    return juce::jlimit(first, last, units) / scale;
 }
 
 float ClapParameters::toNormalised(const Record& record, double plain) const

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace juce
 {
@@ -67,8 +70,31 @@ private:
     std::atomic<bool> stopRequested { false };
 };
 
+// JUCE looks these atoms up only if they exist, then sends requests carrying atom 0 when they do
+// not (an X server without a window manager): BadAtom errors, which end a host that keeps Xlib's
+// default error handler. Interning them first, on a connection of our own, makes them exist. The
+// connection stays open while JUCE runs, so a server reset cannot drop them.
+Display* internWindowManagerAtoms()
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return nullptr;
+
+    char* names[] { const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_TAKE_FOCUS"),
+                    const_cast<char*>("WM_DELETE_WINDOW"), const_cast<char*>("_NET_WM_PING"),
+                    const_cast<char*>("WM_CHANGE_STATE"), const_cast<char*>("WM_STATE"),
+                    const_cast<char*>("_NET_WM_WINDOW_TYPE"), const_cast<char*>("_NET_WM_STATE"),
+                    const_cast<char*>("_NET_WM_STATE_HIDDEN") };
+    constexpr auto count = static_cast<int>(sizeof(names) / sizeof(names[0]));
+    Atom atoms[count] {};
+    XInternAtoms(display, names, count, False, atoms);
+    XSync(display, False);
+    return display;
+}
+
 struct LoopState
 {
+    Display* atomDisplay = nullptr;
     std::mutex mutex;
     int instances = 0;
     int entryCount = 0;
@@ -135,6 +161,8 @@ void shutDownIfUnused(LoopState& s)
         s.dedicatedThread.reset();
 
     waitForJuceThreadsToEnd(s.threadsBeforeStart);
+    if (s.atomDisplay != nullptr)
+        XCloseDisplay(std::exchange(s.atomDisplay, nullptr));
     s.running = false;
 }
 
@@ -155,6 +183,7 @@ void MessageLoop::acquire(bool hostDriven)
 
     s.hostDriven = hostDriven;
     s.threadsBeforeStart = juceThreads();
+    s.atomDisplay = internWindowManagerAtoms();
     if (hostDriven)
     {
         juce::initialiseJuce_GUI();

@@ -1,4 +1,5 @@
 #include "core/bindings/filesystem/FileNameInputFilter.h"
+#include "core/bindings/filesystem/LibraryPath.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,29 @@ TEST(FileNameInputFilter, SanitiseDropsForbiddenAndControlCharacters)
         { juce::String::charToString(1) + "x" + juce::String::charToString(31), "x" },
         { " Kick - 909 (v2) ", " Kick - 909 (v2) " },
         { juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") + juce::String::charToString(127),
-          juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") + juce::String::charToString(127) },
+          juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") },
+        { "~~Home~Made", "Home~Made" },
+        { "~", "" },
         { "", "" },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ(FileNameInputFilter::sanitise(c.input), c.expected) << c.input;
+}
+
+// Whatever the filter lets through, the library's path helper accepts as a name.
+TEST(FileNameInputFilter, KeepsOnlyWhatTheLibraryPathAccepts)
+{
+    for (juce::juce_wchar c = 1; c < 0x300; ++c)
+    {
+        const auto one = juce::String::charToString(c);
+        for (const auto& name : { "a" + one + "b", one + "b", "a" + one })
+        {
+            const auto kept = FileNameInputFilter::sanitise(name);
+            if (kept == name)
+                EXPECT_TRUE(core::bindings::filesystem::isPlainName(kept)) << (int) c;
+        }
+    }
 }
 
 TEST(FileNameInputFilter, ReservedNames)
@@ -56,6 +74,13 @@ TEST_F(FileNameInputFilterEditor, TypingAndPastingKeepOnlyAllowedCharacters)
 
     editor.insertTextAtCaret("-x\ty\nz/");
     EXPECT_EQ(editor.getText(), "abc-xyz");
+
+    // "~" may stand anywhere but first.
+    editor.insertTextAtCaret("~");
+    editor.setCaretPosition(0);
+    editor.insertTextAtCaret("~");
+    editor.insertTextAtCaret(juce::String::charToString(127));
+    EXPECT_EQ(editor.getText(), "abc-xyz~");
 }
 
 TEST_F(FileNameInputFilterEditor, ForbiddenCharacterOverASelectionKeepsTheText)

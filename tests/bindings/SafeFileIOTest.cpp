@@ -96,3 +96,27 @@ TEST_F(SafeFileIOTest, FailedWriteLeavesTheOldFile)
     EXPECT_TRUE(folder.isDirectory());
     EXPECT_EQ(countFilesIn(folder), 2);
 }
+
+TEST_F(SafeFileIOTest, RenameNeverReplacesWhatIsThere)
+{
+    const auto source = folder.getChildFile("a.xml");
+    const auto target = folder.getChildFile("b.xml");
+    ASSERT_TRUE(source.replaceWithText("a"));
+    ASSERT_TRUE(target.replaceWithText("b"));
+
+    EXPECT_FALSE(renameWithoutReplacing(source, target));
+    EXPECT_EQ(source.loadFileAsString(), "a");
+    EXPECT_EQ(target.loadFileAsString(), "b");
+
+    // Folders move with their contents; a missing source or an empty path is refused.
+    const auto sub = folder.getChildFile("sub");
+    ASSERT_TRUE(sub.getChildFile("x.xml").create());
+    EXPECT_TRUE(renameWithoutReplacing(sub, folder.getChildFile("moved")));
+    EXPECT_TRUE(folder.getChildFile("moved/x.xml").existsAsFile());
+    EXPECT_FALSE(renameWithoutReplacing(sub, folder.getChildFile("again")));
+    EXPECT_FALSE(renameWithoutReplacing(juce::File(), target));
+
+    EXPECT_TRUE(renameWithoutReplacing(source, folder.getChildFile("c.xml")));
+    EXPECT_FALSE(source.exists());
+    EXPECT_EQ(folder.getChildFile("c.xml").loadFileAsString(), "a");
+}

@@ -3,20 +3,25 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace zeltvesk::clap::test
 {
 namespace
 {
-// Xlib's error handler is process-wide. Only errors on the host's own connection count: JUCE's
-// connection sees harmless BadAtom replies on a bare Xvfb, which has no window manager atoms.
-Display* hostDisplay = nullptr;
-int hostErrors = 0;
+// Xlib's error handler is process-wide, so it sees the plug-in's connections too. A host that
+// keeps Xlib's default handler would be ended by any of these errors.
+int xErrors = 0;
+std::string firstXError;
 
-int countError(Display* display, XErrorEvent*)
+int countError(Display* display, XErrorEvent* event)
 {
-    if (display == hostDisplay)
-        ++hostErrors;
+    if (xErrors++ == 0)
+    {
+        char text[128] {};
+        XGetErrorText(display, event->error_code, text, sizeof(text));
+        firstXError = std::string(text) + " (request " + std::to_string(event->request_code) + ")";
+    }
     return 0;
 }
 
@@ -47,7 +52,8 @@ protected:
         ClapFixture::SetUp();
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        hostDisplay = display;
+        xErrors = 0;
+        firstXError.clear();
         XSetErrorHandler(countError);
         parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0, 0);
         XMapWindow(display, parent);
@@ -56,12 +62,16 @@ protected:
 
     void TearDown() override
     {
+        // Deinit closes the plug-in's connections, which reports the errors still queued on them.
+        ClapFixture::TearDown();
         if (display != nullptr)
         {
             XDestroyWindow(display, parent);
+            XSync(display, False);
             XCloseDisplay(display);
+            EXPECT_EQ(XSetErrorHandler(nullptr), &countError) << "the plug-in replaced the host's X error handler";
         }
-        ClapFixture::TearDown();
+        EXPECT_EQ(xErrors, 0) << "first: " << firstXError;
     }
 
     Display* display = nullptr;
@@ -122,7 +132,6 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
     host.pump(plugin, 100);
     XSync(display, False);
     EXPECT_TRUE(childrenOf(display, parent).empty()) << "the editor's window outlived destroy";
-    EXPECT_EQ(hostErrors, 0);
 
     // A second editor after the first one is gone.
     ASSERT_TRUE(gui->create(plugin, "x11", false));

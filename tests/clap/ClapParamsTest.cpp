@@ -65,7 +65,8 @@ std::vector<ExpectedParameter> expectedParameters()
     return table;
 }
 
-// Values worth a round trip: every value of a stepped parameter, a spread of steps otherwise.
+// Values worth a round trip: every value of a stepped parameter, a spread of steps otherwise,
+// the default and, below zero, a negative fraction such as -1.1.
 std::vector<double> sampleValues(const ExpectedParameter& p)
 {
     std::vector<double> values;
@@ -74,6 +75,9 @@ std::vector<double> sampleValues(const ExpectedParameter& p)
     for (int i = 0; i <= steps; i += stride)
         values.push_back(p.min + i * p.step);
     values.push_back(p.max);
+    values.push_back(p.def);
+    if (p.min < 0.0)
+        values.push_back(-11.0 * p.step);
     return values;
 }
 
@@ -175,7 +179,7 @@ TEST_F(ClapParamsTest, ValueTextRoundTrips)
 
             double parsed = -12345.0;
             ASSERT_TRUE(params->text_to_value(plugin, id, shown.c_str(), &parsed)) << shown;
-            EXPECT_NEAR(parsed, value, p.step * 1e-3) << shown;
+            EXPECT_NEAR(parsed, value, 1e-9 * std::max(1.0, std::abs(value))) << shown;
         }
     }
 }

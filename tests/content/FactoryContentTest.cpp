@@ -112,7 +112,7 @@ TEST_F(FactoryContentTest, EveryPresetLoadsItsValuesUnclamped)
             float expected = 0.0f;
             if (id.endsWith("clock_ratio"))
                 expected = (float) PresetManager::parseClockRatioValue(text);
-            else if (id == "note_duration" || id == "linear_grid" || id.startsWith("linear_priority"))
+            else if (id == ParameterIds::noteDuration || id == ParameterIds::linearGrid || id.startsWith("linear_priority"))
                 expected = (float) PresetManager::parseChoiceValue(id, text);
             else
                 expected = text.containsOnly("-.0123456789") ? text.getFloatValue() : -1000.0f;

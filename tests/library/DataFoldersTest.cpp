@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -16,7 +18,8 @@ juce::StringArray listTree(const juce::File& root)
     return paths;
 }
 
-// Sets an environment variable for the scope of a test and puts the old value back.
+// Sets an environment variable for the scope of a test and puts the old value back; the data
+// root is settled again from the environment each time.
 struct ScopedEnv
 {
     ScopedEnv(const char* nameToSet, const juce::String& value) : name(nameToSet)
@@ -24,6 +27,7 @@ struct ScopedEnv
         if (const char* old = std::getenv(name))
             previous = old, hadValue = true;
         ::setenv(name, value.toRawUTF8(), 1);
+        DataFolders::resetForTesting();
     }
     ~ScopedEnv()
     {
@@ -31,6 +35,7 @@ struct ScopedEnv
             ::setenv(name, previous.c_str(), 1);
         else
             ::unsetenv(name);
+        DataFolders::resetForTesting();
     }
     const char* name;
     std::string previous;
@@ -58,6 +63,26 @@ TEST(DataFolders, RootFollowsTheEnvironment)
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(DataFolders::getInstance().getRoot(), c.expected) << c.dataRoot << " | " << c.dataHome;
     }
+}
+
+// A host that changes its environment mid-session keeps listing and saving in one root.
+TEST(DataFolders, RootIsSettledOnFirstUse)
+{
+    const auto first = zeltvesk::test::useFreshDataRoot();
+    const char* const names[] { "ZELTVESK_DATA_ROOT", "XDG_DATA_HOME", "HOME" };
+    std::vector<std::unique_ptr<ScopedEnv>> kept; // puts the environment back afterwards
+    for (const auto* name : names)
+        kept.push_back(std::make_unique<ScopedEnv>(name, juce::String(std::getenv(name))));
+    EXPECT_EQ(DataFolders::getInstance().getRoot(), first);
+
+    const auto elsewhere = zeltvesk::test::getProcessTempRoot().getChildFile("elsewhere");
+    for (const auto* name : names)
+        ::setenv(name, elsewhere.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ(DataFolders::getInstance().getRoot(), first);
+    EXPECT_EQ(DataFolders::getInstance().getUserPresetsFolder(), first.getChildFile("Presets/User"));
+
+    DataFolders::resetForTesting();
+    EXPECT_EQ(DataFolders::getInstance().getRoot(), elsewhere);
 }
 
 TEST(DataFolders, FreshDataRootGivesItsOwnInstance)

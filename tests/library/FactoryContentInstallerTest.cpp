@@ -134,6 +134,7 @@ TEST_F(FactoryContentInstallerTest, PrunesStaleXmlAndEmptiedFolders)
     ASSERT_TRUE(userFolder.getChildFile("Keep.xml").create());
     ASSERT_TRUE(target.getChildFile("[Factory] A/Stray.xml").create());
     ASSERT_TRUE(target.getChildFile("[Factory] A/UPPER.XML").create());
+    ASSERT_TRUE(target.getChildFile("[Factory] A/one.xml").create()); // the set has "One.xml"
     ASSERT_TRUE(target.getChildFile("[Factory] A/readme.txt").create());
     ASSERT_TRUE(target.getChildFile("Old/only.txt").create());
     ASSERT_TRUE(target.getChildFile("Older/Empty/x.xml").create());
@@ -147,6 +148,8 @@ TEST_F(FactoryContentInstallerTest, PrunesStaleXmlAndEmptiedFolders)
 
     EXPECT_FALSE(target.getChildFile("[Factory] A/Stray.xml").exists());
     EXPECT_FALSE(target.getChildFile("[Factory] A/UPPER.XML").exists());
+    EXPECT_FALSE(target.getChildFile("[Factory] A/one.xml").exists());
+    EXPECT_TRUE(target.getChildFile("[Factory] A/One.xml").existsAsFile());
     EXPECT_TRUE(target.getChildFile("[Factory] A/readme.txt").existsAsFile());
     EXPECT_FALSE(target.getChildFile("Old").exists());
     EXPECT_FALSE(target.getChildFile("Older").exists());

@@ -176,6 +176,26 @@ TEST_F(FavoritesStoreTest, RenameEntryCarriesFolderAndItemKeys)
     }
 }
 
+TEST_F(FavoritesStoreTest, FolderAndItemRenamesMoveOnlyTheirOwnKeys)
+{
+    const std::vector<juce::String> before { "A/B", "A/B/x", "A/B/sub/y", "A/Bz", "A/b/x" };
+    file.deleteFile();
+    FavoritesStore folderStore(file);
+    folderStore.keys.insert(before.begin(), before.end());
+    folderStore.save();
+
+    // The item "B" in folder "A" keeps its key when the folder "A/B" moves.
+    folderStore.renameFolderKeys("A/B", "A/C");
+    const std::vector<juce::String> afterFolder { "A/B", "A/Bz", "A/C/sub/y", "A/C/x", "A/b/x" };
+    EXPECT_EQ(asVector(FavoritesStore(file).keys), afterFolder);
+
+    // An item rename moves that one key, none under a folder of the same name.
+    folderStore.renameFolderKeys("A/C", "A/B");
+    folderStore.renameKey("A/B", "A/D");
+    const std::vector<juce::String> afterItem { "A/B/sub/y", "A/B/x", "A/Bz", "A/D", "A/b/x" };
+    EXPECT_EQ(asVector(FavoritesStore(file).keys), afterItem);
+}
+
 TEST_F(FavoritesStoreTest, RenameMatchingNoKeyWritesNothing)
 {
     const juce::String compact = R"({"favorites":["A/x","B/y"]})";

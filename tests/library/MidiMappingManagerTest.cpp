@@ -1,9 +1,9 @@
 #include "library/MidiMappingManager.h"
 
 #include "core/bindings/filesystem/SafeFileIO.h"
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
+#include "tests/library/LibraryTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         zeltvesk::test::useFreshDataRoot();
-        processor = std::make_unique<CorvaneZeltVeskProcessor>();
+        rig = std::make_unique<zeltvesk::test::LibraryTestRig>();
         const auto& folders = DataFolders::getInstance();
         folders.ensureFolders();
         for (const auto& folder : { folders.getFactoryMappingsFolder(), folders.getUserMappingsFolder() })
@@ -63,20 +63,20 @@ protected:
             folder.deleteRecursively();
             folder.createDirectory();
         }
-        manager = std::make_unique<MidiMappingManager>(processor->parameters, juce::StringArray { "BD", "SN", "HH" });
+        manager = std::make_unique<MidiMappingManager>(rig->parameters, juce::StringArray { "BD", "SN", "HH" });
         manager->setChannel = [this](int c) { channel = juce::jlimit(1, 16, c); ++channelCalls; };
         manager->getChannel = [this] { return channel; };
     }
 
     int note(const juce::String& id)
     {
-        auto* p = processor->parameters.getParameter(id);
+        auto* p = rig->parameters.getParameter(id);
         return juce::roundToInt(p->convertFrom0to1(p->getValue()));
     }
 
     void setNote(const juce::String& id, int value)
     {
-        auto* p = processor->parameters.getParameter(id);
+        auto* p = rig->parameters.getParameter(id);
         p->setValueNotifyingHost(p->convertTo0to1((float) value));
     }
 
@@ -103,7 +103,7 @@ protected:
         return DataFolders::getInstance().getFactoryMappingsFolder().getChildFile(relative);
     }
 
-    std::unique_ptr<CorvaneZeltVeskProcessor> processor;
+    std::unique_ptr<zeltvesk::test::LibraryTestRig> rig;
     std::unique_ptr<MidiMappingManager> manager;
     int channel = 10;
     int channelCalls = 0;
@@ -196,7 +196,7 @@ TEST_F(MidiMappingManagerTest, ChannelElement)
 TEST_F(MidiMappingManagerTest, ApplyingSetsNotesUnderTheLoadingFlagAndNotifiesOnce)
 {
     NoteWatcher watcher(*manager);
-    processor->parameters.addParameterListener("bd_note", &watcher);
+    rig->parameters.addParameterListener("bd_note", &watcher);
     CountingListener first, second;
     manager->addInstrumentNameListener(&first);
     manager->addInstrumentNameListener(&first);
@@ -221,29 +221,8 @@ TEST_F(MidiMappingManagerTest, ApplyingSetsNotesUnderTheLoadingFlagAndNotifiesOn
 
     manager->removeInstrumentNameListener(&second);
     manager->removeInstrumentNameListener(&second);
-    processor->parameters.removeParameterListener("bd_note", &watcher);
+    rig->parameters.removeParameterListener("bd_note", &watcher);
     manager->removeInstrumentNameListener(&first);
-}
-
-TEST_F(MidiMappingManagerTest, NoteChangesMarkTheProcessorsMappingModifiedExceptWhileLoading)
-{
-    auto& own = *processor->midiMappingManager;
-    int changes = 0;
-    own.onMappingChanged = [&] { ++changes; };
-    own.modified.store(true);
-
-    const auto xml = juce::parseXML(mappingText("KitMapping presetVersion=\"3.0\"", element("kit1_bd_note", "G1")));
-    ASSERT_TRUE(own.applyMappingXml(xml.get()));
-    zeltvesk::test::pumpMessages(50);
-    EXPECT_EQ(note("bd_note"), 43);
-    EXPECT_FALSE(own.modified.load());
-    EXPECT_EQ(changes, 0);
-
-    setNote("sn_note", 50);
-    zeltvesk::test::pumpMessages(50);
-    EXPECT_TRUE(own.modified.load());
-    EXPECT_EQ(changes, 1);
-    own.onMappingChanged = nullptr;
 }
 
 TEST_F(MidiMappingManagerTest, InstrumentNames)
@@ -328,7 +307,7 @@ TEST_F(MidiMappingManagerTest, SavedMappingLoadsBack)
     EXPECT_EQ(manager->getCurrentCategory(), "Maker");
 
     // Without a channel getter the file says 10; default names are not written.
-    MidiMappingManager bare(processor->parameters, { "BD", "SN", "HH" });
+    MidiMappingManager bare(rig->parameters, { "BD", "SN", "HH" });
     const auto plain = bare.createMappingXml();
     EXPECT_EQ(plain->getChildByName("MIDI_Channel")->getStringAttribute("value"), "10");
     EXPECT_EQ(plain->getChildByName("kit1_bd_name"), nullptr);
@@ -449,8 +428,8 @@ TEST(MidiMappingManagerFactory, EveryInstalledFactoryMappingApplies)
     DataFolders::getInstance().ensureFolders();
     MidiMappingManager::installFactoryMappings();
 
-    CorvaneZeltVeskProcessor processor;
-    MidiMappingManager manager(processor.parameters, { "BD", "SN", "HH" });
+    zeltvesk::test::LibraryTestRig rig;
+    MidiMappingManager manager(rig.parameters, { "BD", "SN", "HH" });
     manager.rescanMappings();
     ASSERT_EQ(manager.entries.size(), 114u);
 

@@ -1,10 +1,10 @@
 #include "library/PresetManager.h"
 
 #include "core/bindings/filesystem/SafeFileIO.h"
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
+#include "tests/library/LibraryTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +41,16 @@ protected:
     void SetUp() override
     {
         dataRoot = zeltvesk::test::useFreshDataRoot();
-        makeProcessor(juce::AudioProcessor::wrapperType_Undefined);
+        makeStore(false);
     }
 
     void TearDown() override { DataFolders::setLegacyPresetRootForTesting({}); }
 
-    void makeProcessor(juce::AudioProcessor::WrapperType type)
+    void makeStore(bool standalone)
     {
         store.reset();
-        processor.reset();
-        juce::AudioProcessor::setTypeOfNextNewPlugin(type);
-        processor = std::make_unique<CorvaneZeltVeskProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+        rig = std::make_unique<zeltvesk::test::LibraryTestRig>();
+        rig->host.standalone = standalone;
 
         // Only the files a test writes itself are in the library.
         const auto& folders = DataFolders::getInstance();
@@ -62,12 +60,12 @@ protected:
             folder.deleteRecursively();
             folder.createDirectory();
         }
-        store = std::make_unique<PresetManager>(*processor, processor->parameters);
+        store = std::make_unique<PresetManager>(rig->host, rig->parameters);
     }
 
     juce::RangedAudioParameter& parameter(const juce::String& id)
     {
-        auto* p = processor->parameters.getParameter(id);
+        auto* p = rig->parameters.getParameter(id);
         EXPECT_NE(p, nullptr) << id;
         return *p;
     }
@@ -99,20 +97,20 @@ protected:
     std::vector<juce::RangedAudioParameter*> layout() const
     {
         std::vector<juce::RangedAudioParameter*> list;
-        for (auto* p : processor->getParameters())
+        for (auto* p : rig->processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
                 list.push_back(ranged);
         return list;
     }
 
     juce::File dataRoot;
-    std::unique_ptr<CorvaneZeltVeskProcessor> processor;
+    std::unique_ptr<zeltvesk::test::LibraryTestRig> rig;
     std::unique_ptr<PresetManager> store;
 };
 
 TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
 {
-    makeProcessor(juce::AudioProcessor::wrapperType_Standalone);
+    makeStore(true);
 
     // A value off the default for every parameter, snapped to what the parameter can hold.
     std::map<juce::String, float> saved;
@@ -122,8 +120,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
         p->setValueNotifyingHost(p->convertTo0to1(p->convertFrom0to1(normalised)));
         saved[p->getParameterID()] = p->convertFrom0to1(p->getValue());
     }
-    processor->getSharedSettings().chaosType.store(1);
-    processor->getSharedSettings().internalTempo.store(97.8f);
+    rig->host.chaosType = 1;
+    rig->host.tempo = 97.8f;
     store->author = "Someone";
     store->description = "Driving";
 
@@ -132,8 +130,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
 
     for (auto* p : layout())
         p->setValueNotifyingHost(p->getDefaultValue());
-    processor->getSharedSettings().chaosType.store(0);
-    processor->getSharedSettings().internalTempo.store(120.0f);
+    rig->host.chaosType = 0;
+    rig->host.tempo = 120.0f;
     store->author = {};
     store->description = {};
 
@@ -144,8 +142,8 @@ TEST_F(PresetManagerTest, SavedPresetLoadsBackEveryParameterChaosTypeAndTempo)
         const float expected = id.endsWith("_note") ? p->convertFrom0to1(p->getDefaultValue()) : saved[id];
         EXPECT_NEAR(p->convertFrom0to1(p->getValue()), expected, 1.0e-4f) << id;
     }
-    EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 1);
-    EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), 97.0f);
+    EXPECT_EQ(rig->host.chaosType, 1);
+    EXPECT_EQ(rig->host.tempo, 97.0f);
     EXPECT_EQ(store->author, "Someone");
     EXPECT_EQ(store->description, "Driving");
     EXPECT_EQ(store->currentName, "Saved");
@@ -157,7 +155,7 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
 {
     store->author = "Ann";
     store->description = juce::String::repeatedString("d", 1500);
-    processor->getSharedSettings().internalTempo.store(133.9f);
+    rig->host.tempo = 133.9f;
     set("bd_engine_probability", 0.5f);
     set("linear_priority_sn", 2.0f);
 
@@ -205,7 +203,7 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
     for (auto* child : again->getChildWithTagNameIterator("PARAM"))
     {
         const auto id = child->getStringAttribute("id");
-        if (dynamic_cast<juce::AudioParameterFloat*>(processor->parameters.getParameter(getCurrentParameterId(id))) != nullptr)
+        if (dynamic_cast<juce::AudioParameterFloat*>(rig->parameters.getParameter(getCurrentParameterId(id))) != nullptr)
             EXPECT_TRUE(std::regex_match(child->getStringAttribute("value").toStdString(), std::regex(R"(-?\d+\.\d\d)"))) << id;
         if (id == "hh_swing")
             EXPECT_EQ(child->getStringAttribute("value"), "-12.30");
@@ -310,28 +308,28 @@ TEST_F(PresetManagerTest, ChaosTypeFlagsAndTempo)
     };
     for (const auto& [body, expected] : chaosCases)
     {
-        processor->getSharedSettings().chaosType.store(expected == 1 ? 0 : 1);
-        processor->parametersChanged.store(false);
-        processor->allNotesOffRequested.store(false);
+        rig->host.chaosType = expected == 1 ? 0 : 1;
+        rig->host.parametersChanged = false;
+        rig->host.allNotesOffRequested = false;
         ASSERT_TRUE(store->loadPresetFile(write("Chaos.xml", presetText("CorvaneZeltVesk", body))));
-        EXPECT_EQ(processor->getSharedSettings().chaosType.load(), expected) << body;
-        EXPECT_TRUE(processor->parametersChanged.load());
-        EXPECT_TRUE(processor->allNotesOffRequested.load());
+        EXPECT_EQ(rig->host.chaosType, expected) << body;
+        EXPECT_TRUE(rig->host.parametersChanged);
+        EXPECT_TRUE(rig->host.allNotesOffRequested);
     }
 
     // The plug-in follows the host's tempo; a preset's bpm is for the standalone program only.
-    processor->getSharedSettings().internalTempo.store(120.0f);
+    rig->host.tempo = 120.0f;
     ASSERT_TRUE(store->loadPresetFile(write("Bpm.xml", presetText("CorvaneZeltVesk", {}, "bpm=\"300\""))));
-    EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), 120.0f);
+    EXPECT_EQ(rig->host.tempo, 120.0f);
 
-    makeProcessor(juce::AudioProcessor::wrapperType_Standalone);
+    makeStore(true);
     const std::pair<const char*, float> tempoCases[] = { { "300", 240.0f }, { "abc", 40.0f }, { " 97.9", 97.0f },
                                                          { "-5", 40.0f },   { "99999999999", 240.0f } };
     for (const auto& [bpm, expected] : tempoCases)
     {
         const auto attribute = juce::String("bpm=\"") + bpm + "\"";
         ASSERT_TRUE(store->loadPresetFile(write("Bpm.xml", presetText("CorvaneZeltVesk", {}, attribute))));
-        EXPECT_EQ(processor->getSharedSettings().internalTempo.load(), expected) << bpm;
+        EXPECT_EQ(rig->host.tempo, expected) << bpm;
     }
 }
 
@@ -384,8 +382,8 @@ TEST_F(PresetManagerTest, UnreadableFilesLoadNothing)
     ASSERT_TRUE(store->loadPresetFile(current));
     int changes = 0;
     store->onPresetChanged = [&] { ++changes; };
-    processor->getSharedSettings().chaosType.store(1);
-    processor->allNotesOffRequested.store(false);
+    rig->host.chaosType = 1;
+    rig->host.allNotesOffRequested = false;
 
     for (const auto& file : { juce::File(), missing, folder, broken, doctype, huge })
     {
@@ -394,8 +392,8 @@ TEST_F(PresetManagerTest, UnreadableFilesLoadNothing)
         EXPECT_EQ(store->currentPath, current.getFullPathName());
     }
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(processor->getSharedSettings().chaosType.load(), 1);
-    EXPECT_FALSE(processor->allNotesOffRequested.load());
+    EXPECT_EQ(rig->host.chaosType, 1);
+    EXPECT_FALSE(rig->host.allNotesOffRequested);
 }
 
 TEST_F(PresetManagerTest, ScanListsTwoLevelsSortedByCategoryThenName)
@@ -434,7 +432,7 @@ TEST_F(PresetManagerTest, ScanListsTwoLevelsSortedByCategoryThenName)
 
 TEST_F(PresetManagerTest, StepsWrapWithinTheCurrentCategory)
 {
-    PresetManager emptyStore(*processor, processor->parameters);
+    PresetManager emptyStore(rig->host, rig->parameters);
     EXPECT_FALSE(emptyStore.loadNextPreset());
     EXPECT_FALSE(emptyStore.loadPreviousPreset());
 
@@ -483,6 +481,31 @@ TEST_F(PresetManagerTest, StepsWrapWithinTheCurrentCategory)
     EXPECT_EQ(store->currentName, "Root2");
 }
 
+// Names that differ only in case are different files here: stepping, the current item and
+// renames tell them apart.
+TEST_F(PresetManagerTest, PathsThatDifferOnlyInCaseAreDifferentItems)
+{
+    const auto empty = presetText("CorvaneZeltVesk", {});
+    for (const auto* name : { "G/A.xml", "G/B.xml", "G/a.xml" })
+        write(name, empty);
+    store->rescanPresets();
+
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    ASSERT_GE(store->getCurrentPresetIndex(), 0);
+    EXPECT_EQ(store->entries[(size_t) store->getCurrentPresetIndex()].path, userFile("G/a.xml").getFullPathName());
+    ASSERT_TRUE(store->loadNextPreset()); // sorted A, B, a: on from the last
+    EXPECT_EQ(store->currentPath, userFile("G/A.xml").getFullPathName());
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    ASSERT_TRUE(store->loadPreviousPreset());
+    EXPECT_EQ(store->currentPath, userFile("G/B.xml").getFullPathName());
+
+    ASSERT_TRUE(store->loadPresetByName("a", "G"));
+    store->handleFileRenamed(userFile("G/A.xml"), userFile("G/Z.xml"));
+    EXPECT_EQ(store->currentPath, userFile("G/a.xml").getFullPathName());
+    store->handleFileRenamed(userFile("g"), userFile("H"));
+    EXPECT_EQ(store->currentCategory, "G");
+}
+
 TEST_F(PresetManagerTest, LoadByNameMatchesExactly)
 {
     const auto empty = presetText("CorvaneZeltVesk", {});
@@ -527,6 +550,7 @@ TEST_F(PresetManagerTest, CurrentCategoryFollowsTheFileAndRenames)
     }
 
     int changes = 0;
+    rig->host.presetChanges = 0;
     store->onPresetChanged = [&] { ++changes; };
     store->modified.store(true);
     store->setCurrentPresetFile(userFile("G/H/A.xml"));
@@ -540,6 +564,7 @@ TEST_F(PresetManagerTest, CurrentCategoryFollowsTheFileAndRenames)
     EXPECT_EQ(store->currentName, "Top");
     EXPECT_EQ(store->currentCategory, "");
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(rig->host.presetChanges, 2); // the standalone program keeps the last preset's name
     EXPECT_TRUE(store->modified.load());
 
     store->clearCurrentPreset();
@@ -591,8 +616,8 @@ TEST(PresetManagerFactory, EveryInstalledFactoryPresetLoads)
     EXPECT_TRUE(PresetManager::installFactoryPresets());
     EXPECT_FALSE(PresetManager::installFactoryPresets());
 
-    CorvaneZeltVeskProcessor processor;
-    PresetManager store(processor, processor.parameters);
+    zeltvesk::test::LibraryTestRig rig;
+    PresetManager store(rig.host, rig.parameters);
     store.rescanPresets();
     ASSERT_EQ(store.entries.size(), 199u);
 

@@ -1,4 +1,5 @@
 #include "engine/HostState.h"
+#include "engine/ParameterIds.h"
 #include "tests/TestSupport.h"
 #include "tests/processor/ProcessorHarness.h"
 
@@ -29,8 +30,8 @@ void restore(CorvaneZeltVeskProcessor& p, const juce::String& xmlText)
 TEST(EvaluationEvents, FollowEachHitInTurn)
 {
     ProcessorHarness h;
-    h.set("bd_engine_probability", 1.0f);
-    h.set("sn_engine_probability", 1.0f);
+    h.set(ParameterIds::voice(0, ParameterIds::engineProbability), 1.0f);
+    h.set(ParameterIds::voice(1, ParameterIds::engineProbability), 1.0f);
     h.processor.getUiEventFeed().setEnabled(true);
     h.playHead.playing = true;
     h.renderBlock();
@@ -65,7 +66,7 @@ TEST(HostStateDetails, RestoredSwitchesReadAsJuceBooleans)
 }
 
 // The saved state keeps the property order of its table even after restoring an older state
-// that lacked some properties or carried others.
+// that lacked some properties or carried others; those others follow the table.
 TEST(HostStateDetails, SavedPropertiesKeepTheirOrderAfterARestore)
 {
     zeltvesk::test::useFreshDataRoot();
@@ -82,5 +83,21 @@ TEST(HostStateDetails, SavedPropertiesKeepTheirOrderAfterARestore)
     for (int i = 0; i < state.getNumProperties(); ++i)
         written.add(state.getPropertyName(i).toString());
 
+    expected.add("old_setting");
     EXPECT_EQ(written.joinIntoString(","), expected.joinIntoString(","));
+}
+
+// A state the standalone program wrote with sync off still plays on the host's transport.
+TEST(HostStateDetails, PlugInRestoreOfAnUnsyncedStatePlaysOnTheHostTransport)
+{
+    zeltvesk::test::useFreshDataRoot();
+    ProcessorHarness h;
+    restore(h.processor, "<CorvaneZeltVesk internal_clock_sync=\"0\"><PARAM id=\"density_bd\" value=\"255\"/></CorvaneZeltVesk>");
+    EXPECT_EQ((double) HostState::createState(h.processor)[juce::Identifier("internal_clock_sync")], 1.0);
+
+    h.playHead.playing = true;
+    int noteOns = 0;
+    for (const auto& e : h.render(40))
+        noteOns += (e.status & 0xf0) == 0x90 && e.velocity > 0;
+    EXPECT_GT(noteOns, 0);
 }

@@ -1,5 +1,6 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/HostState.h"
+#include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 
@@ -143,7 +144,8 @@ TEST_F(HostStateTest, PropertyCases)
     CorvaneZeltVeskProcessor p;
 
     restore(p, R"(<CorvaneZeltVesk internal_clock_sync="0.0" internal_clock_bpm="300" midi_output_channel="0" chaos_type="hardware" version="9.9" minCompatibleVersion="9.0"/>)");
-    EXPECT_TRUE(p.transport.useInternalClock); // a standalone state switches the plug-in to its own clock
+    EXPECT_FALSE(p.transport.useInternalClock); // the plug-in keeps following the host
+    EXPECT_EQ(p.getSharedSettings().internalClockSync.load(), 1.0f);
     EXPECT_FLOAT_EQ(p.getSharedSettings().internalTempo.load(), 240.0f);
     EXPECT_EQ(p.voices[0].channelIndex.load(), 0);
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 0);
@@ -152,12 +154,41 @@ TEST_F(HostStateTest, PropertyCases)
     EXPECT_EQ(p.voices[1].channelIndex.load(), 15);
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
     EXPECT_EQ(p.getSharedSettings().beatMonitorValue.load(), 0.0f);
-    EXPECT_TRUE(p.transport.useInternalClock); // the sync setting stays as restored before
+    EXPECT_FALSE(p.transport.useInternalClock);
 
     restore(p, R"(<corvanezeltvesk chaos_type="HARDWARE"/>)"); // root compared ignoring case
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
     restore(p, R"(<SomethingElse chaos_type="ZELT"/>)");
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
+}
+
+// A state from a later build keeps what this build does not know, and its root's name whatever
+// the case it came in.
+TEST_F(HostStateTest, UnknownPropertiesSurviveAndTheRootIsNormalised)
+{
+    CorvaneZeltVeskProcessor p;
+    restore(p, R"(<corvanezeltvesk later_setting="7" theme_name="Light" another="x"><PARAM id="bd_swing" value="-1.1"/></corvanezeltvesk>)");
+
+    juce::MemoryBlock blob;
+    p.getStateInformation(blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int) blob.getSize());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "CorvaneZeltVesk");
+    EXPECT_EQ(xml->getStringAttribute("later_setting"), "7");
+    EXPECT_EQ(xml->getStringAttribute("another"), "x");
+    EXPECT_EQ(xml->getStringAttribute("theme_name"), "Light");
+    const auto n = xml->getNumAttributes();
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(xml->getAttributeName(n - 2), "later_setting"); // after the table, in their order
+    EXPECT_EQ(xml->getAttributeName(n - 1), "another");
+    EXPECT_EQ(xml->getNumChildElements(), 57);
+
+    CorvaneZeltVeskProcessor q;
+    q.setStateInformation(blob.getData(), (int) blob.getSize());
+    EXPECT_NEAR(plain(q, "bd_swing"), -1.1f, 1e-4f);
+    juce::MemoryBlock again;
+    q.getStateInformation(again);
+    EXPECT_EQ(again, blob);
 }
 
 TEST_F(HostStateTest, PresetNamingFollowsTheLibrary)
@@ -190,12 +221,12 @@ TEST_F(HostStateTest, PresetNamingFollowsTheLibrary)
 TEST_F(HostStateTest, UnreadableParameterValuesKeepTheCurrentValue)
 {
     CorvaneZeltVeskProcessor p;
-    setPlain(p, "topographic_x", 100.0f);
-    setPlain(p, "topographic_y", 50.0f);
+    setPlain(p, ParameterIds::topographicX, 100.0f);
+    setPlain(p, ParameterIds::topographicY, 50.0f);
     restore(p, R"(<CorvaneZeltVesk><PARAM id="topographic_x" value="nan"/><PARAM id="topographic_y" value="inf"/><PARAM id="density_bd" value="200"/></CorvaneZeltVesk>)");
-    EXPECT_EQ(plain(p, "topographic_x"), 100.0f);
-    EXPECT_EQ(plain(p, "topographic_y"), 50.0f);
-    EXPECT_EQ(plain(p, "density_bd"), 200.0f);
+    EXPECT_EQ(plain(p, ParameterIds::topographicX), 100.0f);
+    EXPECT_EQ(plain(p, ParameterIds::topographicY), 50.0f);
+    EXPECT_EQ(plain(p, ParameterIds::densityIds[0]), 200.0f);
 }
 
 TEST_F(HostStateTest, RandomAndMutatedBlobsChangeNothing)

@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,9 @@ std::map<int, bool> checkWellFormed(const std::vector<MidiEvent>& events)
 
 void setBusyPattern(ProcessorHarness& h)
 {
-    h.set("topographic_x", 0);
-    h.set("topographic_y", 0);
-    for (auto* id : { "density_bd", "density_sd", "density_hh" })
+    h.set(ParameterIds::topographicX, 0);
+    h.set(ParameterIds::topographicY, 0);
+    for (auto* id : ParameterIds::densityIds)
         h.set(id, 255);
 }
 }
@@ -82,7 +83,7 @@ TEST(Pipeline, StopEndsEverySoundingNoteAndNothingFollows)
 {
     ProcessorHarness h(48000.0, 512);
     setBusyPattern(h);
-    h.set("note_duration", 0); // quarter notes, so notes are sounding at the stop
+    h.set(ParameterIds::noteDuration, 0); // quarter notes, so notes are sounding at the stop
     h.playHead.playing = true;
     auto events = h.render(100);
 
@@ -124,14 +125,14 @@ TEST(Pipeline, ShiftAndHumanizeKeepEveryKeyWellFormed)
 TEST(Pipeline, ChangedNoteEndsTheOldPitchFirst)
 {
     ProcessorHarness h(48000.0, 512);
-    h.set("topographic_x", 0);
-    h.set("topographic_y", 0);
-    h.set("density_bd", 255);
-    h.set("note_duration", 0);
+    h.set(ParameterIds::topographicX, 0);
+    h.set(ParameterIds::topographicY, 0);
+    h.set(ParameterIds::densityIds[0], 255);
+    h.set(ParameterIds::noteDuration, 0);
     h.playHead.playing = true;
     h.renderBlock(); // the first step sounds
 
-    h.set("bd_note", 37);
+    h.set(ParameterIds::noteIds[0], 37);
     const auto events = h.renderBlock();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].status, 0x89);
@@ -144,10 +145,10 @@ TEST(Pipeline, ChangedNoteEndsTheOldPitchFirst)
 TEST(Pipeline, EvaluatedVelocityIsScheduledWhileTheEventKeepsTheSourceVelocity)
 {
     ProcessorHarness h(48000.0, 512);
-    h.set("topographic_x", 0);
-    h.set("topographic_y", 0);
-    h.set("density_bd", 255);
-    h.set("bd_vel_value", 57);
+    h.set(ParameterIds::topographicX, 0);
+    h.set(ParameterIds::topographicY, 0);
+    h.set(ParameterIds::densityIds[0], 255);
+    h.set(ParameterIds::voice(0, ParameterIds::velValue), 57);
     h.processor.getUiEventFeed().setEnabled(true);
     h.playHead.playing = true;
     const auto events = h.renderBlock();
@@ -173,7 +174,7 @@ TEST(Pipeline, LinearDrummingSilencesTheLowerPriorityVoice)
         ProcessorHarness h(48000.0, 512);
         setBusyPattern(h);
         if (linear)
-            h.set("linear_priority_hh", 1);
+            h.set(ParameterIds::linearPriorityIds[2], 1);
         h.playHead.playing = true;
         std::map<int, int> ons;
         for (const auto& e : h.render(400))
@@ -208,12 +209,12 @@ TEST(Pipeline, BlendChoosesBetweenTheMapAndTheEuclideanSource)
     // Bass drum only: the map hits where node 10 says, the Euclidean source on every sixteenth.
     auto notesPerSecond = [](float density, int pulses, float blend) {
         ProcessorHarness h(48000.0, 480);
-        h.set("topographic_x", 0);
-        h.set("topographic_y", 0);
-        h.set("density_bd", density);
-        h.set("bd_euclidean_steps", 32);
-        h.set("bd_euclidean_pulses", (float) pulses);
-        h.set("bd_engine_probability", blend);
+        h.set(ParameterIds::topographicX, 0);
+        h.set(ParameterIds::topographicY, 0);
+        h.set(ParameterIds::densityIds[0], density);
+        h.set(ParameterIds::voice(0, ParameterIds::euclideanSteps), 32);
+        h.set(ParameterIds::voice(0, ParameterIds::euclideanPulses), (float) pulses);
+        h.set(ParameterIds::voice(0, ParameterIds::engineProbability), blend);
         h.processor.getUiEventFeed().setEnabled(true);
         h.playHead.playing = true;
         std::map<juce::int64, int> onsAt;

@@ -1,6 +1,9 @@
+#include "engine/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using core::modules::midi::NoteMessage;
 using zeltvesk::test::ProcessorHarness;
@@ -71,6 +74,28 @@ TEST(Audition, PlaysTheVoicesNoteAtOffsetZeroAndPostsAnEvent)
     EXPECT_EQ(e.velocity, 100);
 }
 
+// While no blocks run, clicks keep coming: the queue holds the newest, in their order.
+TEST(Audition, QueueKeepsTheNewestWhenNoBlocksRun)
+{
+    ProcessorHarness h;
+    const int queued = (int) CorvaneZeltVeskProcessor::auditionCapacity + 40;
+    for (int note = 0; note < queued; ++note)
+        h.processor.auditionVoice(0, note);
+
+    std::vector<int> played;
+    for (const auto& e : h.renderBlock())
+        if ((e.status & 0xf0) == 0x90 && e.velocity > 0)
+            played.push_back(e.note);
+    std::vector<int> expected;
+    for (int note = 40; note < queued; ++note)
+        expected.push_back(note);
+    EXPECT_EQ(played, expected);
+
+    h.processor.auditionVoice(1, -1);
+    const auto next = h.renderBlock();
+    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const auto& e) { return (e.status & 0xf0) == 0x90 && e.velocity > 0; }), 1);
+}
+
 TEST(Audition, TwoAuditionsOfOneVoiceRetrigger)
 {
     ProcessorHarness h;
@@ -98,11 +123,11 @@ TEST(NoteLength, FollowsTheNoteDurationAndTheTempo)
     const std::pair<int, double> cases[] { { 0, 24000.0 }, { 1, 12000.0 }, { 3, 3000.0 }, { 4, 1500.0 } };
     for (const auto& [index, samples] : cases)
     {
-        h.set("note_duration", (float) index);
+        h.set(ParameterIds::noteDuration, (float) index);
         EXPECT_DOUBLE_EQ(h.processor.getNoteLengthSamples(), samples);
     }
 
-    h.set("note_duration", 2.0f);
+    h.set(ParameterIds::noteDuration, 2.0f);
     h.playHead.bpm = 0.0;
     h.renderBlock();
     EXPECT_DOUBLE_EQ(h.processor.getNoteLengthSamples(), 6000.0);

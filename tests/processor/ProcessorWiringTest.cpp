@@ -1,4 +1,5 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
+#include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 
@@ -10,6 +11,12 @@ void setNote(CorvaneZeltVeskProcessor& p, const char* id, int note)
 {
     auto* param = p.parameters.getParameter(id);
     param->setValueNotifyingHost(param->convertTo0to1((float) note));
+}
+
+int getNote(CorvaneZeltVeskProcessor& p, const char* id)
+{
+    auto* param = p.parameters.getParameter(id);
+    return juce::roundToInt(param->convertFrom0to1(param->getValue()));
 }
 
 class ProcessorWiringTest : public ::testing::Test
@@ -42,20 +49,42 @@ TEST_F(ProcessorWiringTest, NoteChangesMarkTheKitMappingModifiedUnlessItIsLoadin
     mappings.onMappingChanged = [&] { ++changes; };
 
     mappings.loading = true;
-    setNote(p, "bd_note", 40);
+    setNote(p, ParameterIds::noteIds[0], 40);
     zeltvesk::test::pumpMessages(30);
     EXPECT_FALSE(mappings.modified.load());
     EXPECT_EQ(changes, 0);
 
     mappings.loading = false;
-    setNote(p, "sn_note", 41);
+    setNote(p, ParameterIds::noteIds[1], 41);
     zeltvesk::test::pumpMessages(30);
     EXPECT_TRUE(mappings.modified.load());
     EXPECT_EQ(changes, 1);
 
-    setNote(p, "hh_note", 44); // already modified: nothing more is posted
+    setNote(p, ParameterIds::noteIds[2], 44); // already modified: nothing more is posted
     zeltvesk::test::pumpMessages(30);
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ProcessorWiringTest, ApplyingAKitMappingLeavesItUnmodifiedWhileLaterNoteChangesMarkIt)
+{
+    CorvaneZeltVeskProcessor p;
+    auto& own = *p.midiMappingManager;
+    int changes = 0;
+    own.onMappingChanged = [&] { ++changes; };
+    own.modified.store(true);
+
+    const auto xml = juce::parseXML(R"(<KitMapping presetVersion="3.0"><kit1_bd_note value="G1"/></KitMapping>)");
+    ASSERT_TRUE(own.applyMappingXml(xml.get()));
+    zeltvesk::test::pumpMessages(50);
+    EXPECT_EQ(getNote(p, ParameterIds::noteIds[0]), 43);
+    EXPECT_FALSE(own.modified.load());
+    EXPECT_EQ(changes, 0);
+
+    setNote(p, ParameterIds::noteIds[1], 50);
+    zeltvesk::test::pumpMessages(50);
+    EXPECT_TRUE(own.modified.load());
+    EXPECT_EQ(changes, 1);
+    own.onMappingChanged = nullptr;
 }
 
 TEST_F(ProcessorWiringTest, StandaloneRemembersItsLastPresetAndLoadsInitOtherwise)
@@ -71,4 +100,34 @@ TEST_F(ProcessorWiringTest, StandaloneRemembersItsLastPresetAndLoadsInitOtherwis
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     EXPECT_EQ(second.presetManager->currentName, "A Boom");
     EXPECT_EQ(second.presetManager->currentCategory, "[Factory] Complex");
+}
+
+TEST_F(ProcessorWiringTest, ServesThePresetStoreAsItsHost)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
+    CorvaneZeltVeskProcessor p;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    LibraryHost& host = p;
+    EXPECT_TRUE(host.isStandalone());
+
+    p.parametersChanged = false;
+    host.setChaosType(1);
+    EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
+    EXPECT_TRUE(p.parametersChanged.exchange(false));
+    host.setTempo(97.0f);
+    EXPECT_EQ(p.getSharedSettings().internalTempo.load(), 97.0f);
+    EXPECT_EQ(host.getTempo(), 97.0f);
+    EXPECT_TRUE(p.parametersChanged.load());
+
+    p.allNotesOffRequested = false;
+    host.requestAllNotesOff();
+    EXPECT_TRUE(p.allNotesOffRequested.load());
+
+    // The standalone program remembers the preset loaded last.
+    const auto& entry = p.presetManager->entries.back();
+    ASSERT_TRUE(p.presetManager->loadPresetFile(juce::File(entry.path)));
+    auto* settings = p.processorSettings.getUserSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getValue("last_preset_name"), entry.name);
+    EXPECT_EQ(settings->getValue("last_preset_category"), entry.category);
 }

@@ -33,7 +33,7 @@ inline void applyBusyScene(CorvaneZeltVeskProcessor& processor)
     }
     for (auto* id : ParameterIds::benderSliderIds)
         setPlainValue(processor, id, 1.0f);
-    setPlainValue(processor, "linear_grid", 5.0f); // "MIN"
+    setPlainValue(processor, ParameterIds::linearGrid, 5.0f); // "MIN"
 }
 
 // Seeds the generators of the processors created while it lives.

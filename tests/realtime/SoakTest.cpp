@@ -196,7 +196,7 @@ TEST(Soak, TwoVoicesOnOneKeyKeepTheKeyWellFormed)
     ProcessorHarness harness(rate, n);
     auto& processor = harness.processor;
     applyBusyScene(processor);
-    setPlainValue(processor, "sn_note", 36.0f); // the bass drum's key
+    setPlainValue(processor, ParameterIds::noteIds[1], 36.0f); // the bass drum's key
     harness.playHead.playing = true;
 
     juce::MidiBuffer midi;

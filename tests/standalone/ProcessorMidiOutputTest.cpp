@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/standalone/FakeMidiOutputs.h"
 
@@ -17,9 +18,9 @@ struct StandaloneFixture : ::testing::Test
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
         harness = std::make_unique<ProcessorHarness>(48000.0, 512);
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-        harness->set("topographic_x", 0);
-        harness->set("topographic_y", 0);
-        harness->set("density_bd", 255);
+        harness->set(ParameterIds::topographicX, 0);
+        harness->set(ParameterIds::topographicY, 0);
+        harness->set(ParameterIds::densityIds[0], 255);
         harness->processor.internalClock->setRunning(true);
     }
 

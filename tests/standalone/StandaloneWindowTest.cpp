@@ -1,4 +1,4 @@
-#include "engine/StandaloneWindow.h"
+#include "platform/standalone/StandaloneWindow.h"
 
 #include <gtest/gtest.h>
 

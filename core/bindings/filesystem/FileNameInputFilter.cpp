@@ -1,16 +1,19 @@
 #include "core/bindings/filesystem/FileNameInputFilter.h"
 
+#include "core/bindings/filesystem/LibraryPath.h"
+
 namespace core::bindings::filesystem
 {
 namespace
 {
+// The library's own rule plus the characters other systems forbid in file names.
 bool isForbidden(juce::juce_wchar c)
 {
-    return c <= 31 || juce::String("<>:\"/\\|?*").containsChar(c);
-}
+    return isRefusedSegmentCharacter(c) || juce::String("<>:\"|?*").containsChar(c);
 }
 
-juce::String FileNameInputFilter::sanitise(const juce::String& text)
+// A name may not begin with "~" either, so text that lands at the start loses its leading ones.
+juce::String dropForbidden(const juce::String& text, bool atStart)
 {
     juce::String result;
     result.preallocateBytes(text.getNumBytesAsUTF8());
@@ -18,10 +21,17 @@ juce::String FileNameInputFilter::sanitise(const juce::String& text)
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (! isForbidden(c))
-            result += juce::String::charToString(c);
+        if (isForbidden(c) || (c == '~' && atStart && result.isEmpty()))
+            continue;
+        result += juce::String::charToString(c);
     }
     return result;
+}
+}
+
+juce::String FileNameInputFilter::sanitise(const juce::String& text)
+{
+    return dropForbidden(text, true);
 }
 
 bool FileNameInputFilter::isReservedName(const juce::String& text)
@@ -42,7 +52,7 @@ bool FileNameInputFilter::isReservedName(const juce::String& text)
 
 juce::String FileNameInputFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
 {
-    auto filtered = sanitise(newInput);
+    auto filtered = dropForbidden(newInput, editor.getHighlightedRegion().getStart() == 0);
 
     if (newInput.isNotEmpty() && filtered.isEmpty())
         return editor.getHighlightedText();

@@ -9,7 +9,8 @@ namespace core::bindings::filesystem
 class FileNameInputFilter : public juce::TextEditor::InputFilter
 {
 public:
-    // Drops < > : " / \ | ? * and every code point up to 31; everything else stays in place.
+    // Drops what a library path segment refuses (/ \ control characters, DEL, a leading ~) and
+    // < > : " | ? *; everything else stays in place.
     static juce::String sanitise(const juce::String& text);
 
     // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (any case) before the first ".", blanks trimmed.

@@ -28,17 +28,19 @@ bool liesWithin(const juce::String& path, const juce::String& rootPath)
 }
 }
 
+bool isRefusedSegmentCharacter(juce::juce_wchar c)
+{
+    return c == '/' || c == '\\' || c < 0x20 || c == 0x7f;
+}
+
 bool isPlainName(const juce::String& segment)
 {
     if (segment.isEmpty() || segment == "." || segment == ".." || segment.startsWithChar('~'))
         return false;
 
     for (auto p = segment.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+        if (isRefusedSegmentCharacter(*p))
             return false;
-    }
     return true;
 }
 

@@ -4,8 +4,12 @@
 
 namespace core::bindings::filesystem
 {
+// Characters no path segment may hold: '/', '\\', control characters and DEL. The file-name
+// filter drops these too, so a typed name does not fail only when it is saved.
+bool isRefusedSegmentCharacter(juce::juce_wchar c);
+
 // True for a name that can stand as one path segment: not empty, not "." or "..", not starting
-// with "~", and without '/', '\\' or control characters.
+// with "~", and without a refused character.
 bool isPlainName(const juce::String& segment);
 
 // Joins "a/b/name.xml" under root. Returns juce::File() when the path is absolute, any segment is

@@ -113,6 +113,15 @@ bool writeTextAtomically(const juce::File& file, const juce::String& text)
     return writeFileAtomically(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+bool renameWithoutReplacing(const juce::File& source, const juce::File& target)
+{
+    if (source == juce::File() || target == juce::File())
+        return false;
+    return ::renameat2(AT_FDCWD, source.getFullPathName().toRawUTF8(), AT_FDCWD,
+                       target.getFullPathName().toRawUTF8(), RENAME_NOREPLACE)
+           == 0;
+}
+
 void setWriteFailureHookForTesting(std::function<bool(const juce::File&)> shouldFail)
 {
     const std::lock_guard<std::mutex> lock(hookMutex);

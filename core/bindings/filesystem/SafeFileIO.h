@@ -25,6 +25,10 @@ bool writeFileAtomically(const juce::File& file, const void* data, size_t numByt
 // UTF-8 without a byte-order mark.
 bool writeTextAtomically(const juce::File& file, const juce::String& text);
 
+// Renames source to target only when nothing exists at target (renameat2 RENAME_NOREPLACE).
+// Where the file system cannot refuse a replacement, the rename is not made and the result is false.
+bool renameWithoutReplacing(const juce::File& source, const juce::File& target);
+
 // When set and it returns true for a target, that write fails. Pass {} to clear.
 void setWriteFailureHookForTesting(std::function<bool(const juce::File&)> shouldFail);
 }

@@ -2,7 +2,6 @@
 
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/update/WebPageLauncher.h"
-#include "library/DataFolders.h"
 
 #include <climits>
 #include <cmath>
@@ -216,10 +215,10 @@ UpdateCheck::~UpdateCheck()
     masterReference.clear();
 }
 
-UpdateCheckConfig UpdateCheck::makeBuiltInConfig(juce::int32 wrapperType, const juce::String& currentVersion)
+UpdateCheckConfig UpdateCheck::makeBuiltInConfig(juce::int32 wrapperType, const juce::String& currentVersion,
+                                                 const juce::File& configFolder)
 {
-    return { ZELTVESK_UPDATE_ENDPOINT, currentVersion, wrapperType,
-             DataFolders::getInstance().getConfigFolder() };
+    return { ZELTVESK_UPDATE_ENDPOINT, currentVersion, wrapperType, configFolder };
 }
 
 void UpdateCheck::setOnResult(ResultCallback callback)

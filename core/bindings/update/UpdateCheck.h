@@ -81,9 +81,10 @@ public:
     explicit UpdateCheck(UpdateCheckConfig configToUse);
     ~UpdateCheck() override;
 
-    // The processor's configuration: the built-in endpoint, the given running version and
-    // wrapper type, and the Config folder of the data root.
-    static UpdateCheckConfig makeBuiltInConfig(juce::int32 wrapperType, const juce::String& currentVersion);
+    // The processor's configuration: the built-in endpoint, the given running version, wrapper
+    // type and Config folder.
+    static UpdateCheckConfig makeBuiltInConfig(juce::int32 wrapperType, const juce::String& currentVersion,
+                                               const juce::File& configFolder);
 
     void setOnResult(ResultCallback callback);
     UpdateCheckResult getResult() const;

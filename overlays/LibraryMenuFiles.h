@@ -1,0 +1,68 @@
+#pragma once
+
+#include "overlays/FileMenuDataSource.h"
+
+#include <juce_core/juce_core.h>
+
+// The disk side of the browser adapters. Names and folder paths come from anywhere (typed, the
+// favourites file, settings, host state, disk), so each is checked here before it becomes a path;
+// only a User root is ever written, and nothing is replaced by a move.
+namespace LibraryMenuFiles
+{
+bool isFactoryFolder(const juce::String& folder);
+
+// "" (the root) or "/"-joined plain names.
+bool isValidFolder(const juce::String& folder);
+
+// A name a new file or folder may get: plain, unchanged by the file-name filter, trimmed, not
+// ending in "." or " ", not reserved, not hidden, not factory, at most 200 UTF-8 bytes.
+bool isValidNewName(const juce::String& name);
+
+juce::String makeKey(const juce::String& folder, const juce::String& name);
+
+// True when path is the file itself or lies inside it (a folder).
+bool isWithin(const juce::String& path, const juce::File& fileOrFolder);
+
+// The file in root/folder whose name without its ".xml" (any case) is exactly name; links that
+// lead out are passed over. juce::File() when there is none or a name is refused.
+juce::File findExactItem(const juce::File& root, const juce::String& folder, const juce::String& name);
+
+// The first exact match in sorted order anywhere under root, following no links.
+juce::File findExactItemRecursively(const juce::File& root, const juce::String& name);
+
+// Where a save of folder/name writes in the User root: the existing item (whatever the case of its
+// extension), else folder/name.xml. juce::File() for a factory folder or a refused name.
+juce::File userWriteTarget(const juce::File& userRoot, const juce::String& folder, const juce::String& name);
+
+// The folder as a directory, created with its missing parents; each folder to create must carry a
+// valid new name. False when it cannot be made.
+bool prepareFolder(const juce::File& userRoot, const juce::String& folder);
+
+// A new item folder/name in the User root, or juce::File() when the name or folder is refused or
+// an item of that name exists.
+juce::File newItemTarget(const juce::File& userRoot, const juce::String& folder, const juce::String& name);
+
+// Checked atomic write in the default XML text format (UTF-8 header, CR LF, wrapped at 60).
+bool writeDocument(const juce::File& file, const juce::XmlElement& document);
+
+bool createFolder(const juce::File& userRoot, const juce::String& name, const juce::String& parentFolder);
+
+// The user item or folder moved to the trash; on success trashed names what was moved.
+bool trashItem(const juce::File& userRoot, const juce::String& folder, const juce::String& name, juce::File& trashed);
+bool trashFolder(const juce::File& userRoot, const juce::String& folder, juce::File& trashed);
+
+// Renames without replacing anything; on success source and target name the two paths.
+bool renameItem(const juce::File& userRoot, const juce::String& folder, const juce::String& name,
+                const juce::String& newName, juce::File& source, juce::File& target);
+bool renameFolder(const juce::File& userRoot, const juce::String& folder, const juce::String& newFolder,
+                  juce::File& source, juce::File& target);
+
+// Author, description and root tag of a file; empty fields when it does not parse.
+FileMenuItemInfo readInfo(const juce::File& file);
+
+// Sets author, replaces every "Description" (any case) with one holding at most 1000 characters
+// (none for an empty text) and writes the file back.
+bool writeInfo(const juce::File& file, const juce::String& author, const juce::String& description);
+
+constexpr int maxDescriptionLength = 1000;
+}

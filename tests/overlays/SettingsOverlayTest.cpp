@@ -1,0 +1,298 @@
+#include "engine/CorvaneZeltVeskProcessor.h"
+#include "overlays/SettingsOverlay.h"
+#include "tests/TestSupport.h"
+#include "tests/overlays/PeerMouse.h"
+#include "tests/standalone/FakeMidiOutputs.h"
+
+#include <gtest/gtest.h>
+
+using zeltvesk::test::DesktopHost;
+using zeltvesk::test::FakeMidiBackend;
+using zeltvesk::test::PeerMouse;
+using zeltvesk::test::pumpMessages;
+
+namespace
+{
+// The overlay where the editor puts it: (10, 73, 1030, 384) in a 1050 x 467 root.
+struct SettingsScene
+{
+    explicit SettingsScene(bool standalone)
+    {
+        zeltvesk::test::useFreshDataRoot();
+        MidiOutputBackend::setDefaultForTesting(&backend);
+        backend.virtualPortsSupported = false;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                : juce::AudioProcessor::wrapperType_Undefined);
+        processor = std::make_unique<CorvaneZeltVeskProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+
+        auto& p = *processor;
+        services = std::make_unique<EditorServices>(EditorServices { p.parameters, p.getSharedSettings(),
+                                                                     *p.presetManager, *p.midiMappingManager, p,
+                                                                     [&p] { return p.getUpdateCheck(); },
+                                                                     p.processorSettings, standalone });
+        root.setComponentID("zeltVeskGuiRoot");
+        root.setBounds(0, 0, 1050, 467);
+        host.addAndMakeVisible(root);
+        overlay = std::make_unique<SettingsOverlay>(*services);
+        overlay->setBounds(10, 73, 1030, 384);
+        root.addAndMakeVisible(*overlay);
+        overlay->refreshValues();
+    }
+
+    ~SettingsScene()
+    {
+        overlay.reset();
+        processor.reset();
+        MidiOutputBackend::setDefaultForTesting(nullptr);
+    }
+
+    FakeMidiBackend backend;
+    std::unique_ptr<CorvaneZeltVeskProcessor> processor;
+    std::unique_ptr<EditorServices> services;
+    DesktopHost host { 1050, 467 };
+    juce::Component root;
+    std::unique_ptr<SettingsOverlay> overlay;
+    PeerMouse mouse { host };
+};
+
+juce::Point<int> xy(const juce::Component& c)
+{
+    return c.getPosition();
+}
+}
+
+TEST(SettingsOverlay, LayoutAtTheEditorsWidth)
+{
+    for (const bool standalone : { true, false })
+    {
+        SCOPED_TRACE(standalone ? "standalone" : "plug-in");
+        SettingsScene scene(standalone);
+        auto& o = *scene.overlay;
+        EXPECT_EQ(o.closeButton.getBounds(), juce::Rectangle<int>(983, 11, 39, 39));
+        EXPECT_EQ(o.instrumentLabels[0].getHeight(), 24);
+        EXPECT_EQ(xy(o.instrumentLabels[0]), juce::Point<int>(355, 74));
+        EXPECT_EQ(xy(o.renameLabels[1]), juce::Point<int>(526, 98));
+        EXPECT_EQ(xy(o.instrumentLabels[2]), juce::Point<int>(355, 122));
+        EXPECT_EQ(xy(o.themeBox), juce::Point<int>(526, 170));
+        EXPECT_EQ(o.channelLabel.getX(), 698);
+        EXPECT_EQ(o.portBox.isVisible(), standalone);
+        EXPECT_EQ(o.bpmDisplay.isVisible(), standalone);
+        if (standalone)
+        {
+            EXPECT_EQ(xy(o.portBox), juce::Point<int>(869, 74));
+            EXPECT_EQ(xy(o.channelBox), juce::Point<int>(869, 98));
+            EXPECT_EQ(xy(o.bpmDisplay), juce::Point<int>(869, 122));
+            EXPECT_EQ(xy(o.chaosBox), juce::Point<int>(869, 170));
+        }
+        else
+        {
+            EXPECT_EQ(xy(o.channelBox), juce::Point<int>(869, 74));
+            EXPECT_EQ(xy(o.chaosBox), juce::Point<int>(869, 122));
+        }
+
+        o.startRename(0);
+        ASSERT_NE(o.renameEditor, nullptr);
+        EXPECT_EQ(o.renameEditor->getBounds(), juce::Rectangle<int>(351, 11, 284, 39));
+        o.cancelRename();
+    }
+}
+
+TEST(SettingsOverlay, DropdownListsOpenUnderTheirRows)
+{
+    SettingsScene scene(false);
+    auto& o = *scene.overlay;
+    struct Case
+    {
+        SettingsDropdown* box;
+        juce::Rectangle<int> list;
+    };
+    const Case cases[] = {
+        { &o.channelBox, { 879, 171, 157, 291 } },
+        { &o.drumLengthBox, { 879, 267, 157, 144 } },
+        { &o.themeBox, { 536, 267, 157, 195 } },
+    };
+    for (const auto& c : cases)
+    {
+        scene.mouse.click(c.box->getScreenBounds().getCentre() - scene.host.getScreenPosition());
+        ASSERT_NE(c.box->getList(), nullptr);
+        EXPECT_EQ(c.box->getList()->getBounds(), c.list);
+        c.box->getList()->dismiss();
+    }
+    EXPECT_EQ(o.themeBox.getItems().size(), 38u);
+}
+
+TEST(SettingsOverlay, RowsChangeTheProcessorAtOnce)
+{
+    for (const bool standalone : { true, false })
+    {
+        SCOPED_TRACE(standalone ? "standalone" : "plug-in");
+        SettingsScene scene(standalone);
+        auto& o = *scene.overlay;
+        auto& p = *scene.processor;
+        auto& settings = p.getSharedSettings();
+
+        struct GestureCounter : juce::AudioProcessorParameter::Listener
+        {
+            void parameterValueChanged(int, float) override {}
+            void parameterGestureChanged(int, bool starting) override { gestures += starting ? 1 : 0; }
+            int gestures = 0;
+        } counter;
+        auto* grid = p.parameters.getParameter("linear_grid");
+        grid->addListener(&counter);
+        o.linearGridBox.onChange(5);
+        grid->removeListener(&counter);
+        EXPECT_EQ(counter.gestures, 1);
+        EXPECT_EQ(juce::roundToInt(grid->convertFrom0to1(grid->getValue())), 5);
+        o.drumLengthBox.onChange(4);
+        auto* length = p.parameters.getParameter("note_duration");
+        EXPECT_EQ(juce::roundToInt(length->convertFrom0to1(length->getValue())), 4);
+
+        EXPECT_EQ(o.channelBox.getSelectedId(), 10);
+        o.channelBox.onChange(16);
+        for (const auto& voice : p.voices)
+            EXPECT_EQ(voice.channelIndex.load(), 15);
+
+        o.chaosBox.onChange(1);
+        EXPECT_EQ(settings.chaosType.load(), 1);
+        o.bpmDisplay.onValueChanged(300);
+        EXPECT_EQ(settings.internalTempo.load(), 240.0f);
+
+        std::vector<bool> beatCalls;
+        settings.onBeatMonitorChanged = [&](bool on) { beatCalls.push_back(on); };
+        scene.mouse.click(o.beatMonitorValue.getScreenBounds().getCentre() - scene.host.getScreenPosition());
+        EXPECT_EQ(o.beatMonitorValue.getText(), "OFF");
+        EXPECT_EQ(settings.beatMonitorValue.load(), 0.0f);
+        EXPECT_TRUE(beatCalls.empty());
+        pumpMessages(30);
+        EXPECT_EQ(beatCalls, std::vector<bool>({ false }));
+        auto* file = p.processorSettings.getUserSettings();
+        EXPECT_EQ(file != nullptr && file->getFile().existsAsFile(), standalone);
+
+        int themeCalls = 0;
+        juce::String themeName;
+        settings.onThemeChanged = [&](const juce::String& name) { ++themeCalls; themeName = name; };
+        int calc = -1;
+        for (const auto& item : o.themeBox.getItems())
+            if (item.text == "CALC (D)")
+                calc = item.id;
+        ASSERT_GE(calc, 0);
+        o.themeBox.onChange(calc);
+        pumpMessages(30);
+        EXPECT_EQ(settings.themeName, "Calc (D)");
+        EXPECT_EQ(themeCalls, 1);
+        EXPECT_EQ(themeName, "Calc (D)");
+        settings.themeName = "No such theme";
+        o.refreshValues();
+        EXPECT_EQ(o.themeBox.getSelectedId(), 0);
+        settings.onBeatMonitorChanged = nullptr;
+        settings.onThemeChanged = nullptr;
+    }
+}
+
+TEST(SettingsOverlay, RenameEditsOneInstrumentName)
+{
+    SettingsScene scene(false);
+    auto& o = *scene.overlay;
+    auto& mappings = *scene.processor->midiMappingManager;
+
+    o.startRename(0);
+    o.renameEditor->setText("");
+    pumpMessages(30);
+    o.renameEditor->insertTextAtCaret("kick");
+    pumpMessages(30);
+    EXPECT_EQ(o.renameEditor->getText(), "KICK");
+    o.renameEditor->insertTextAtCaret("abc");
+    pumpMessages(30);
+    EXPECT_EQ(o.renameEditor->getText(), "KICKAB");
+    o.renameEditor->onReturnKey();
+    EXPECT_EQ(o.renameEditor, nullptr);
+    EXPECT_EQ(mappings.getInstrumentName(0), "KICKAB");
+    EXPECT_TRUE(mappings.modified.load());
+    pumpMessages(30);
+    EXPECT_EQ(o.instrumentLabels[0].getText(), "KICKAB");
+
+    mappings.setInstrumentName(2, "HH'");
+    o.startRename(2);
+    EXPECT_EQ(o.renameEditor->getText(), "HH");
+    o.renameEditor->setText("   ");
+    o.commitRename();
+    EXPECT_EQ(mappings.getInstrumentName(2), "HH'");
+
+    // A press on the field keeps it; one elsewhere cancels.
+    o.startRename(1);
+    scene.mouse.click(o.renameEditor->getScreenBounds().getCentre() - scene.host.getScreenPosition());
+    ASSERT_NE(o.renameEditor, nullptr);
+    scene.mouse.click({ 300, 300 });
+    EXPECT_EQ(o.renameEditor, nullptr);
+    EXPECT_EQ(o.renameBackdrop, nullptr);
+    pumpMessages(30);
+}
+
+TEST(SettingsOverlay, OutputPortListsTheOwnPortAndTheDevices)
+{
+    SettingsScene scene(true);
+    auto& o = *scene.overlay;
+    auto& p = *scene.processor;
+    scene.backend.plugIn("Zelt Vesk", "own");
+    scene.backend.plugIn("Synth", "synth-1");
+    scene.backend.plugIn("Synth", "synth-2");
+    o.refreshOutputPorts();
+
+    const auto texts = [&]
+    {
+        juce::StringArray result;
+        for (const auto& item : o.portBox.getItems())
+            result.add(item.text);
+        return result;
+    };
+    EXPECT_EQ(texts(), juce::StringArray({ "(No built-in port - pick a device)", "Synth", "Synth" }));
+    EXPECT_EQ(o.portBox.getSelectedId(), 0);
+
+    o.portBox.onChange(1);
+    EXPECT_EQ(p.getMidiOutputDeviceIdentifier(), "synth-1");
+    EXPECT_EQ(o.portBox.getSelectedId(), 1);
+
+    scene.backend.unplug("synth-1");
+    p.setMidiOutputDevice({ "Synth", "synth-1" });
+    o.applyThemeColours();
+    o.refreshOutputPorts();
+    if (p.isMidiOutputDeviceUnavailable())
+    {
+        EXPECT_EQ(o.portBox.getSelectedId(), (int) o.portBox.getItems().size() - 1);
+        EXPECT_EQ(o.portBox.textColour, juce::Colour(0xff888888));
+    }
+}
+
+TEST(SettingsOverlay, PressesOutsideCloseAfterTheGrace)
+{
+    SettingsScene scene(false);
+    auto& o = *scene.overlay;
+    int closes = 0;
+    o.onClose = [&] { ++closes; };
+    juce::Component about;
+    about.setBounds(0, 0, 100, 100);
+    scene.root.addAndMakeVisible(about);
+    o.aboutOverlay = &about;
+
+    const juce::uint32 opened[] = { 1000u, 0xffffffc0u };
+    for (const auto openTime : opened)
+    {
+        o.setVisible(true);
+        o.openTime = openTime;
+        scene.root.addMouseListener(&o.clickOutsideDetector, true);
+        juce::uint32 now = openTime + 99u;
+        o.millisecondCounter = [&] { return now; };
+
+        scene.mouse.click({ 500, 30 });
+        EXPECT_TRUE(o.isVisible());
+        now = openTime + 100u;
+        scene.mouse.click({ 50, 50 });
+        EXPECT_TRUE(o.isVisible());
+        scene.mouse.click({ 500, 100 });
+        EXPECT_TRUE(o.isVisible());
+        scene.mouse.click({ 500, 30 });
+        EXPECT_FALSE(o.isVisible());
+    }
+    EXPECT_EQ(closes, 2);
+}
