@@ -71,22 +71,22 @@ void TimingDelayLine::addHit(uint8_t note, uint8_t velocity, int sampleOffset)
     {
         int oldest = 0;
         for (int k = 1; k < hitCount; ++k)
-            if (hits[(hitHead + k) & mask].sequence - hits[(hitHead + oldest) & mask].sequence > (1u << 31))
+            if (hits[(size_t) ((hitHead + k) & mask)].sequence - hits[(size_t) ((hitHead + oldest) & mask)].sequence > (1u << 31))
                 oldest = k;
         for (int k = oldest; k > 0; --k)
-            hits[(hitHead + k) & mask] = hits[(hitHead + k - 1) & mask];
+            hits[(size_t) ((hitHead + k) & mask)] = hits[(size_t) ((hitHead + k - 1) & mask)];
         hitHead = (hitHead + 1) & mask;
         --hitCount;
     }
 
     // Insertion from the tail: a new hit is usually the latest one due.
     int k = hitCount;
-    while (k > 0 && hits[(hitHead + k - 1) & mask].due > hit.due)
+    while (k > 0 && hits[(size_t) ((hitHead + k - 1) & mask)].due > hit.due)
     {
-        hits[(hitHead + k) & mask] = hits[(hitHead + k - 1) & mask];
+        hits[(size_t) ((hitHead + k) & mask)] = hits[(size_t) ((hitHead + k - 1) & mask)];
         --k;
     }
-    hits[(hitHead + k) & mask] = hit;
+    hits[(size_t) ((hitHead + k) & mask)] = hit;
     ++hitCount;
 }
 

@@ -75,9 +75,9 @@ public:
     void drainHits(int numSamples, Visit&& visit)
     {
         const int64_t blockEnd = clock + numSamples;
-        while (hitCount > 0 && hits[hitHead].due < blockEnd)
+        while (hitCount > 0 && hits[(size_t) hitHead].due < blockEnd)
         {
-            const auto& hit = hits[hitHead];
+            const auto& hit = hits[(size_t) hitHead];
             if (hit.due >= clock)
                 visit((int) (hit.due - clock), hit.note, hit.velocity);
             hitHead = (hitHead + 1) & (maxHits - 1);
@@ -85,7 +85,7 @@ public:
         }
         clock = blockEnd;
     }
-    int64_t getEarliestHitDue() const noexcept { return hitCount > 0 ? hits[hitHead].due : INT64_MAX; }
+    int64_t getEarliestHitDue() const noexcept { return hitCount > 0 ? hits[(size_t) hitHead].due : INT64_MAX; }
     int getHitCount() const noexcept { return hitCount; }
 
     // All notes off: hands out every held note-off at offset 0, then drops all held events.
