@@ -443,12 +443,12 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     for (int v = 0; v < 3; ++v)
         channels[v] = voices[(size_t) v].channelIndex.load() + 1;
 
-    if (allNotesOffRequested.exchange(false))
+    if (allNotesOffRequested.load() && allNotesOffRequested.exchange(false))
         allNotesOff(midi);
 
     serveAuditions(channels, transport.bpm, transport.ppq);
 
-    if (parametersChanged.exchange(false))
+    if (parametersChanged.load() && parametersChanged.exchange(false))
         updateEngines();
 
     transport.update(getPlayHead(), n);
@@ -525,12 +525,13 @@ bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, 
     // in batches, since each source keeps its own state and order within itself.
     const double beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
     double start = step.startPosition;
-    std::array<SixteenthChange, 32> changes;
+    SixteenthChange changes[8];
     int pending = 0;
+    auto* engine = voices[(size_t) v].engine.get();
     auto flush = [&] {
-        topographicCount += voices[(size_t) v].engine->generateAt(changes.data(), pending, topographicHits.data() + topographicCount,
-                                                        (int) topographicHits.size() - topographicCount);
-        euclideanCount += euclidean->generateAt((uint8_t) v, changes.data(), pending, euclideanOffsets.data() + euclideanCount,
+        topographicCount += engine->generateAt(changes, pending, topographicHits.data() + topographicCount,
+                                               (int) topographicHits.size() - topographicCount);
+        euclideanCount += euclidean->generateAt((uint8_t) v, changes, pending, euclideanOffsets.data() + euclideanCount,
                                                 EuclideanSequencer::maxHits - euclideanCount);
         pending = 0;
     };
@@ -546,10 +547,14 @@ bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, 
     }
 
     forEachSixteenthChange(start, beatsPerSample, m, [&](int j, int64_t sixteenth) {
-        changes[(size_t) pending++] = { j, sixteenth };
-        if (pending == (int) changes.size())
+        changes[pending++] = { j, sixteenth };
+        if (pending == (int) std::size(changes))
             flush();
     });
+    // Most blocks stay on the step both sources evaluated last.
+    if (pending == 1 && topographicCount == 0 && euclideanCount == 0 && engine->isOnStep(changes[0].sixteenth)
+        && euclidean->isOnStep((uint8_t) v, changes[0].sixteenth))
+        return false;
     flush();
     return topographicCount > 0 || euclideanCount > 0;
 }
@@ -754,9 +759,13 @@ void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, i
 
 void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, double ppq)
 {
+    // Most blocks find nothing queued and leave the lock alone.
+    if (! auditionsWaiting.load())
+        return;
     size_t count = 0;
     {
         const juce::SpinLock::ScopedLockType lock(auditionLock);
+        auditionsWaiting.store(false);
         count = auditionCount;
         for (size_t i = 0; i < count; ++i)
             auditionWork[i] = auditionQueue[(auditionHead + i) % auditionCapacity];
@@ -832,6 +841,7 @@ void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)
         ++auditionCount;
     else
         auditionHead = (auditionHead + 1) % auditionCapacity;
+    auditionsWaiting.store(true);
 }
 
 double CorvaneZeltVeskProcessor::getNoteLengthSamples() const

@@ -262,6 +262,7 @@ private:
     size_t auditionHead = 0;
     size_t auditionCount = 0;
     juce::SpinLock auditionLock;
+    std::atomic<bool> auditionsWaiting { false }; // set under the lock with every request
     std::array<AuditionRequest, auditionCapacity> auditionWork {};
 
     std::array<int, 768> scheduleOrder {};

@@ -35,6 +35,13 @@ public:
     // stretch generate would search, with playing, tempo and a negative start already handled);
     // writes at most maxOffsets.
     int generateAt(uint8_t voice, const SixteenthChange* changes, int count, int32_t* offsets, int maxOffsets);
+    // Whether a visit of this sixteenth would do nothing: its step is the one evaluated last and
+    // the pattern needs no rebuild.
+    bool isOnStep(uint8_t voice, int64_t sixteenth) const
+    {
+        const auto& record = records[voice];
+        return ! record.changed && record.lastStep == (int) (sixteenth % record.steps);
+    }
     void rebuildPattern(uint8_t voice);
 
     // Takes over the voice's parameters (steps 2..32, pulses and start within steps) and marks

@@ -5,8 +5,8 @@
 // One sample at which a stretch enters a new sixteenth, as forEachSixteenthChange visits it.
 struct SixteenthChange
 {
-    int32_t sample = 0;
-    int64_t sixteenth = 0;
+    int32_t sample;
+    int64_t sixteenth;
 };
 
 // floor and ceil to an integer without the library calls; exact for finite values within

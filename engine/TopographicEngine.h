@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DrumMap.h"
 #include "engine/StepBoundaries.h"
 #include "engine/TopographicHit.h"
 
@@ -54,6 +55,12 @@ public:
     // stretch generate would search, with playing, tempo and a negative start already handled),
     // so that several sources share one search.
     int generateAt(const SixteenthChange* changes, int count, TopographicHit* out, int maxHits);
+    // Whether both modes have evaluated this sixteenth's step already, so a visit does nothing.
+    bool isOnStep(int64_t sixteenth) const
+    {
+        const auto step = (uint8_t) (sixteenth % drumMapSteps);
+        return hardware.lastStep == step && zelt.lastStep == step;
+    }
     void reset();
 
     // The active mode's outcome for an instrument at its last evaluated step, and that step.
