@@ -546,15 +546,21 @@ bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, 
         start = 0.0;
     }
 
+    // Most blocks stay within the sixteenth both sources evaluated last: then the block's last
+    // sample lies in it too, and the search would visit nothing new.
+    if (m > 0)
+    {
+        const int64_t first = sixteenthAt(start, beatsPerSample, 0);
+        if (engine->isOnStep(first) && euclidean->isOnStep((uint8_t) v, first)
+            && sixteenthAt(start, beatsPerSample, m - 1) == first)
+            return false;
+    }
+
     forEachSixteenthChange(start, beatsPerSample, m, [&](int j, int64_t sixteenth) {
         changes[pending++] = { j, sixteenth };
         if (pending == (int) std::size(changes))
             flush();
     });
-    // Most blocks stay on the step both sources evaluated last.
-    if (pending == 1 && topographicCount == 0 && euclideanCount == 0 && engine->isOnStep(changes[0].sixteenth)
-        && euclidean->isOnStep((uint8_t) v, changes[0].sixteenth))
-        return false;
     flush();
     return topographicCount > 0 || euclideanCount > 0;
 }

@@ -23,6 +23,12 @@ inline int64_t ceilToInt64(double x)
     return (double) t < x ? t + 1 : t;
 }
 
+// The sixteenth sample j of a stretch lies in; never decreases with j for a positive tempo.
+inline int64_t sixteenthAt(double position, double beatsPerSample, int64_t j)
+{
+    return floorToInt64((position + (double) j * beatsPerSample) * 4.0);
+}
+
 // Calls visit(j, sixteenth) for sample 0 and for every sample j of the stretch at which
 // floor((position + j * beatsPerSample) * 4) differs from the sample before. The sources would
 // otherwise test each sample; the jump is estimated and then corrected with the very same
@@ -30,21 +36,21 @@ inline int64_t ceilToInt64(double x)
 template <typename Visit>
 void forEachSixteenthChange(double position, double beatsPerSample, int numSamples, Visit&& visit)
 {
-    auto sixteenthAt = [&](int64_t j) { return floorToInt64((position + (double) j * beatsPerSample) * 4.0); };
+    auto at = [&](int64_t j) { return sixteenthAt(position, beatsPerSample, j); };
 
     int64_t j = 0;
     while (j < numSamples)
     {
-        const int64_t current = sixteenthAt(j);
+        const int64_t current = at(j);
         visit((int) j, current);
 
         const double target = ((double) (current + 1) / 4.0 - position) / beatsPerSample;
         int64_t next = target < (double) numSamples ? ceilToInt64(target) : (int64_t) numSamples;
         if (next <= j)
             next = j + 1;
-        while (next > j + 1 && sixteenthAt(next - 1) != current)
+        while (next > j + 1 && at(next - 1) != current)
             --next;
-        while (next < numSamples && sixteenthAt(next) == current)
+        while (next < numSamples && at(next) == current)
             ++next;
         j = next;
     }
