@@ -8,6 +8,7 @@
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 
+#include <algorithm>
 #include <random>
 
 using core::modules::midi::NoteMessage;
@@ -551,8 +552,8 @@ bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, 
     if (m > 0)
     {
         const int64_t first = sixteenthAt(start, beatsPerSample, 0);
-        if (engine->isOnStep(first) && euclidean->isOnStep((uint8_t) v, first)
-            && sixteenthAt(start, beatsPerSample, m - 1) == first)
+        if (sixteenthAt(start, beatsPerSample, m - 1) == first && engine->isOnStep(first)
+            && euclidean->isOnStep((uint8_t) v, first))
             return false;
     }
 
@@ -737,8 +738,12 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel)
 {
     // All voices share one channel: a key another voice still holds is ended first, or its
-    // note-off would later cut this note short.
-    for (int other = 0; other < 3; ++other)
+    // note-off would later cut this note short. Mostly no other voice holds the key.
+    const auto& held = scheduler.getNotes();
+    const bool keyHeldElsewhere = std::any_of(held.begin(), held.end(), [voice, note](const auto& n) {
+        return n.group == 0 && n.note == note && n.voice != voice && n.voice >= 0 && n.voice <= 2;
+    });
+    for (int other = 0; other < 3 && keyHeldElsewhere; ++other)
     {
         if (other == voice)
             continue;
