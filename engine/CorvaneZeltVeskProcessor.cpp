@@ -482,6 +482,18 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     midiOutput->sendBlock(midi, currentSampleRate);
 }
 
+// Most blocks stay within the sixteenth both sources evaluated last: then the block's last
+// sample lies in it too (the sixteenths never decrease), and the search would visit nothing new.
+inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, int m) const
+{
+    if (! step.playing || step.scaledBpm <= 0.0 || currentSampleRate <= 0.0 || step.startPosition < 0.0 || m <= 0)
+        return false;
+    const double beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
+    const int64_t first = sixteenthAt(step.startPosition, beatsPerSample, 0);
+    return sixteenthAt(step.startPosition, beatsPerSample, m - 1) == first && voices[(size_t) v].engine->isOnStep(first)
+           && euclidean->isOnStep((uint8_t) v, first);
+}
+
 void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
     auto& voice = voices[(size_t) v];
@@ -510,7 +522,8 @@ void CorvaneZeltVeskProcessor::processVoice(int v, int n)
     const auto step = clock.computeStep(position, currentSampleRate, n);
     line.setBpm(step.scaledBpm);
 
-    if (generateSourceHits(v, step, n - step.skipSamples))
+    const int m = n - step.skipSamples;
+    if (! staysOnStep(v, step, m) && generateSourceHits(v, step, m))
         blendSourceHits(v, step.skipSamples);
 
     line.drainHits(n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
@@ -545,16 +558,6 @@ bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, 
             return false;
         }
         start = 0.0;
-    }
-
-    // Most blocks stay within the sixteenth both sources evaluated last: then the block's last
-    // sample lies in it too, and the search would visit nothing new.
-    if (m > 0)
-    {
-        const int64_t first = sixteenthAt(start, beatsPerSample, 0);
-        if (sixteenthAt(start, beatsPerSample, m - 1) == first && engine->isOnStep(first)
-            && euclidean->isOnStep((uint8_t) v, first))
-            return false;
     }
 
     forEachSixteenthChange(start, beatsPerSample, m, [&](int j, int64_t sixteenth) {

@@ -213,6 +213,7 @@ private:
     void serveAuditions(const int* channels, double bpm, double ppq);
     void refreshVoiceSettings();
     void processVoice(int index, int numSamples);
+    bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
     bool generateSourceHits(int index, const VoiceStep& step, int numSamples);
     void blendSourceHits(int index, int skipSamples);
     void pushHitCandidate(int voice, int sampleOffset, int note, uint8_t velocity);
