@@ -1,6 +1,6 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 
-#include "editor/PluginEditor.h"
+#include "editor/CorvaneZeltVeskEditor.h"
 #include "engine/ChaosType.h"
 #include "engine/ClockRatio.h"
 #include "engine/HitEvaluation.h"

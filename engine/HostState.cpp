@@ -1,6 +1,7 @@
 #include "engine/HostState.h"
 
 #include "core/bindings/filesystem/LibraryPath.h"
+#include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ChaosType.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
@@ -135,7 +136,7 @@ void HostState::save(CorvaneZeltVeskProcessor& p, juce::MemoryBlock& out)
 
 void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeInBytes)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
+    const auto xml = core::bindings::filesystem::parseXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase(p.parameters.state.getType().toString()))
         return;
 

@@ -3,6 +3,7 @@
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
+#include "library/LibraryFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -59,10 +60,7 @@ bool isBuiltInName(const juce::String& name) { return name == "Dark" || name == 
 template <typename Visit>
 void forEachThemeFile(const juce::File& folder, Visit&& visit)
 {
-    if (! folder.isDirectory())
-        return;
-
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    for (const auto& file : LibraryFiles::listXmlFiles(folder, {}))
     {
         const auto root = core::bindings::filesystem::readXmlFile(file);
         if (isThemeRoot(root.get()))

@@ -1,10 +1,11 @@
 #include "library/FactoryContentInstaller.h"
 
+#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
+#include "library/LibraryFiles.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -35,17 +36,9 @@ struct Entry
 
 void listTree(const juce::File& folder, std::vector<Entry>& entries)
 {
-    DIR* dir = ::opendir(folder.getFullPathName().toRawUTF8());
-    if (dir == nullptr)
-        return;
-
-    while (const auto* item = ::readdir(dir))
+    for (const auto& name : fs::listEntryNames(folder))
     {
-        const juce::String name = juce::String::fromUTF8(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-
-        const auto child = folder.getChildFile(name);
+        const auto child = fs::childOf(folder, name);
         struct stat info {};
         if (::lstat(child.getFullPathName().toRawUTF8(), &info) != 0)
             continue;
@@ -55,7 +48,6 @@ void listTree(const juce::File& folder, std::vector<Entry>& entries)
         if (isFolder)
             listTree(child, entries);
     }
-    ::closedir(dir);
 }
 
 // Removes a folder and what it holds; a link inside is removed as a link, never followed.
@@ -175,6 +167,14 @@ bool FactoryContentInstaller::install(const EmbeddedResourceTable& table, const 
 {
     if (markerIsCurrent(versionFile))
         return false;
+
+    // Writing and pruning through a link would replace and delete files elsewhere.
+    if (fs::isSymbolicLink(targetFolder) || ! LibraryFiles::staysInsideDataRoot(targetFolder))
+    {
+        juce::Logger::writeToLog("Factory content not installed: " + targetFolder.getFullPathName()
+                                 + " is a link or leads outside the data root");
+        return false;
+    }
 
     // Plug-in instances and the program may start together on one data root: one install at a
     // time, within the process (the file lock is per process) and between processes.

@@ -12,6 +12,7 @@ class FactoryContentInstaller
 public:
     // True when the set was written completely and the marker set; false when the marker already
     // said "1.0" or a write failed (the marker then stays as it was, so the next start retries).
+    // A target folder that is a link or leads out of the data root is left untouched (logged).
     static bool install(const EmbeddedResourceTable& table, const juce::File& targetFolder,
                         const juce::File& versionFile, const juce::File& manifestFile);
 

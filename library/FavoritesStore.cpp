@@ -1,6 +1,7 @@
 #include "library/FavoritesStore.h"
 
 #include "core/bindings/filesystem/SafeFileIO.h"
+#include "library/LibraryFiles.h"
 
 #include <algorithm>
 
@@ -8,9 +9,9 @@ namespace
 {
 // JUCE 7's writer escapes BEL as "\a", which JSON does not have; this one writes only valid
 // escapes and keeps non-ASCII text as UTF-8.
-juce::String quoteJson(const juce::String& text)
+void writeQuotedJson(juce::MemoryOutputStream& out, const juce::String& text)
 {
-    juce::String out("\"");
+    out << "\"";
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
@@ -27,29 +28,33 @@ juce::String quoteJson(const juce::String& text)
                 if (c < 0x20)
                     out << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
                 else
-                    out << juce::String::charToString(c);
+                    out.appendUTF8Char(c);
                 break;
         }
     }
-    return out << "\"";
+    out << "\"";
 }
 
 // The layout of JUCE's indented writer: two-space indent, CR LF, no line end at the close.
-juce::String toJson(const std::set<juce::String>& keys)
+// Written into one growing buffer: appending to a juce::String copies it each time.
+void writeJson(juce::MemoryOutputStream& out, const std::set<juce::String>& keys)
 {
-    const juce::String nl("\r\n");
-    juce::String json;
-    json << "{" << nl << "  \"version\": 1," << nl << "  \"favorites\": [";
+    const char* const nl = "\r\n";
+    out << "{" << nl << "  \"version\": 1," << nl << "  \"favorites\": [";
 
     if (! keys.empty())
     {
-        json << nl;
+        out << nl;
         size_t index = 0;
         for (const auto& key : keys)
-            json << "    " << quoteJson(key) << (++index < keys.size() ? "," : "") << nl;
-        json << "  ";
+        {
+            out << "    ";
+            writeQuotedJson(out, key);
+            out << (++index < keys.size() ? "," : "") << nl;
+        }
+        out << "  ";
     }
-    return json << "]" << nl << "}";
+    out << "]" << nl << "}";
 }
 
 juce::String namePart(const juce::String& key)
@@ -172,10 +177,11 @@ std::set<juce::String> FavoritesStore::readFile() const
 {
     std::set<juce::String> result;
     juce::String text;
-    if (file == juce::File() || ! core::bindings::filesystem::readTextFile(file, text))
+    if (file == juce::File() || ! LibraryFiles::staysInsideDataRoot(file)
+        || ! core::bindings::filesystem::readTextFile(file, text))
         return result;
 
-    const auto root = juce::JSON::parse(text);
+    const auto root = core::bindings::filesystem::parseJsonText(text, file.getFullPathName());
     const auto* favorites = root.getProperty("favorites", {}).getArray();
     if (! root.isObject() || favorites == nullptr)
         return result;
@@ -207,6 +213,8 @@ void FavoritesStore::write()
         return;
 
     file.getParentDirectory().createDirectory();
-    if (core::bindings::filesystem::writeTextAtomically(file, toJson(keys)))
+    juce::MemoryOutputStream json;
+    writeJson(json, keys);
+    if (core::bindings::filesystem::writeFileAtomically(file, json.getData(), json.getDataSize()))
         synced = keys;
 }

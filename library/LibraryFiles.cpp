@@ -1,6 +1,8 @@
 #include "library/LibraryFiles.h"
 
+#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
+#include "library/DataFolders.h"
 
 namespace fs = core::bindings::filesystem;
 
@@ -11,11 +13,19 @@ namespace
 juce::Array<juce::File> listChecked(const juce::File& root, const juce::String& relativeFolder, int kind)
 {
     juce::Array<juce::File> found;
+    if (!staysInsideDataRoot(root))
+        return found;
     const auto folder = relativeFolder.isEmpty() ? root : fs::resolveLibraryPath(root, relativeFolder);
     if (folder == juce::File() || !folder.isDirectory())
         return found;
 
-    auto children = folder.findChildFiles(kind, false, "*", juce::File::FollowSymlinks::no);
+    juce::Array<juce::File> children;
+    for (const auto& name : fs::listEntryNames(folder))
+    {
+        const auto child = fs::childOf(folder, name);
+        if (kind == juce::File::findFiles ? child.existsAsFile() : child.isDirectory())
+            children.add(child);
+    }
     children.sort();
     for (const auto& child : children)
     {
@@ -37,6 +47,14 @@ juce::Array<juce::File> listXmlFiles(const juce::File& root, const juce::String&
 juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::String& relativeFolder)
 {
     return listChecked(root, relativeFolder, juce::File::findDirectories);
+}
+
+bool staysInsideDataRoot(const juce::File& item)
+{
+    const auto dataRoot = DataFolders::getInstance().getRoot();
+    if (!item.isAChildOf(dataRoot))
+        return true;
+    return fs::resolveLibraryPath(dataRoot, item.getRelativePathFrom(dataRoot)) != juce::File();
 }
 
 bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative)

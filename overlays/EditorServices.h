@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 
 // What an overlay may reach, built by the editor (the only one that sees the processor).
@@ -21,4 +22,5 @@ struct EditorServices
     std::function<core::bindings::update::UpdateCheck*()> getUpdateCheck; // created on first request
     juce::ApplicationProperties& processorSettings; // the standalone settings file; save at once
     bool standalone;
+    std::atomic<bool>& parametersChanged; // raised so the engines pick up tempo and chaos type
 };

@@ -4,6 +4,7 @@
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/TrashFolder.h"
+#include "library/FavoritesStore.h"
 #include "library/LibraryFiles.h"
 
 #include <vector>
@@ -60,6 +61,12 @@ bool canBecomeFolder(const juce::File& userRoot, const juce::String& folder)
 juce::File existingUserItem(const juce::File& userRoot, const juce::String& folder, const juce::String& name)
 {
     return isFactoryFolder(folder) ? juce::File() : findExactItem(userRoot, folder, name);
+}
+
+void notifyChange(const UserLibrary& library)
+{
+    if (library.adapter.onChange)
+        library.adapter.onChange();
 }
 }
 
@@ -217,6 +224,69 @@ bool renameFolder(const juce::File& userRoot, const juce::String& folder, const 
         return false;
     source = from;
     target = to;
+    return true;
+}
+
+bool deleteUserItem(const UserLibrary& library, const juce::String& folder, const juce::String& name)
+{
+    juce::File trashed;
+    if (! trashItem(library.root, folder, name, trashed))
+        return false;
+
+    library.adapter.rescan();
+    library.forgetCurrentWithin(trashed);
+    auto& favorites = library.adapter.getFavorites();
+    const auto key = makeKey(folder, name);
+    if (favorites.contains(key))
+        favorites.remove(key);
+    notifyChange(library);
+    return true;
+}
+
+bool renameUserItem(const UserLibrary& library, const juce::String& folder, const juce::String& name,
+                    const juce::String& newName)
+{
+    juce::File source, target;
+    if (! renameItem(library.root, folder, name, newName, source, target))
+        return false;
+
+    library.adapter.rescan();
+    library.followRename(source, target);
+    library.adapter.getFavorites().renameKey(makeKey(folder, name), makeKey(folder, newName));
+    notifyChange(library);
+    return true;
+}
+
+bool createUserFolder(const UserLibrary& library, const juce::String& name, const juce::String& parentFolder)
+{
+    if (! createFolder(library.root, name, parentFolder))
+        return false;
+    notifyChange(library);
+    return true;
+}
+
+bool deleteUserFolder(const UserLibrary& library, const juce::String& folder)
+{
+    juce::File trashed;
+    if (! trashFolder(library.root, folder, trashed))
+        return false;
+
+    library.adapter.rescan();
+    library.forgetCurrentWithin(trashed);
+    notifyChange(library);
+    return true;
+}
+
+bool renameUserFolder(const UserLibrary& library, const juce::String& folder, const juce::String& newFolder)
+{
+    juce::File source, target;
+    if (! renameFolder(library.root, folder, newFolder, source, target))
+        return false;
+
+    library.adapter.rescan();
+    library.followRename(source, target);
+    library.adapter.getFavorites().renameFolderKeys(folder, newFolder);
+    notifyChange(library);
     return true;
 }
 

@@ -4,9 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
-// The disk side of the browser adapters. Names and folder paths come from anywhere (typed, the
-// favourites file, settings, host state, disk), so each is checked here before it becomes a path;
-// only a User root is ever written, and nothing is replaced by a move.
+#include <functional>
+
+// The disk side of the browser adapters and the actions they share. Names and folder paths come
+// from anywhere (typed, the favourites file, settings, host state, disk), so each is checked here
+// before it becomes a path; only a User root is ever written, and nothing is replaced by a move.
 namespace LibraryMenuFiles
 {
 bool isFactoryFolder(const juce::String& folder);
@@ -56,6 +58,25 @@ bool renameItem(const juce::File& userRoot, const juce::String& folder, const ju
                 const juce::String& newName, juce::File& source, juce::File& target);
 bool renameFolder(const juce::File& userRoot, const juce::String& folder, const juce::String& newFolder,
                   juce::File& source, juce::File& target);
+
+// A store adapter's User library as the browser actions change it: the adapter gives the rescan,
+// the favourites and onChange; the hooks let its store drop or follow its current item.
+struct UserLibrary
+{
+    juce::File root;
+    FileMenuDataSource& adapter;
+    std::function<void(const juce::File& trashed)> forgetCurrentWithin;
+    std::function<void(const juce::File& source, const juce::File& target)> followRename;
+};
+
+// The disk work, then a rescan, the current item, the favourites and onChange, in that order;
+// false, with nothing changed, when the disk work is refused.
+bool deleteUserItem(const UserLibrary& library, const juce::String& folder, const juce::String& name);
+bool renameUserItem(const UserLibrary& library, const juce::String& folder, const juce::String& name,
+                    const juce::String& newName);
+bool createUserFolder(const UserLibrary& library, const juce::String& name, const juce::String& parentFolder);
+bool deleteUserFolder(const UserLibrary& library, const juce::String& folder);
+bool renameUserFolder(const UserLibrary& library, const juce::String& folder, const juce::String& newFolder);
 
 // Author, description and root tag of a file; empty fields when it does not parse.
 FileMenuItemInfo readInfo(const juce::File& file);

@@ -129,66 +129,38 @@ bool MidiMappingMenuAdapter::writeCurrentTo(const juce::File& file)
 
 bool MidiMappingMenuAdapter::deleteItem(const juce::String& name, const juce::String& folder)
 {
-    juce::File trashed;
-    if (! trashItem(userRoot(), folder, name, trashed))
-        return false;
-
-    store->rescanMappings();
-    if (isWithin(store->currentPath, trashed))
-        store->clearCurrentMapping();
-    const auto key = makeKey(folder, name);
-    if (favorites.contains(key))
-        favorites.remove(key);
-    notifyChange();
-    return true;
+    return deleteUserItem(userLibrary(), folder, name);
 }
 
 bool MidiMappingMenuAdapter::renameItem(const juce::String& name, const juce::String& newName,
                                         const juce::String& folder)
 {
-    juce::File source, target;
-    if (! LibraryMenuFiles::renameItem(userRoot(), folder, name, newName, source, target))
-        return false;
-
-    store->rescanMappings();
-    store->handleFileRenamed(source, target);
-    favorites.renameKey(makeKey(folder, name), makeKey(folder, newName));
-    notifyChange();
-    return true;
+    return renameUserItem(userLibrary(), folder, name, newName);
 }
 
 bool MidiMappingMenuAdapter::createFolder(const juce::String& name, const juce::String& parentFolder)
 {
-    if (! LibraryMenuFiles::createFolder(userRoot(), name, parentFolder))
-        return false;
-    notifyChange();
-    return true;
+    return createUserFolder(userLibrary(), name, parentFolder);
 }
 
 bool MidiMappingMenuAdapter::deleteFolder(const juce::String& folder)
 {
-    juce::File trashed;
-    if (! trashFolder(userRoot(), folder, trashed))
-        return false;
-
-    store->rescanMappings();
-    if (isWithin(store->currentPath, trashed))
-        store->clearCurrentMapping();
-    notifyChange();
-    return true;
+    return deleteUserFolder(userLibrary(), folder);
 }
 
 bool MidiMappingMenuAdapter::renameFolder(const juce::String& folder, const juce::String& newFolder)
 {
-    juce::File source, target;
-    if (! LibraryMenuFiles::renameFolder(userRoot(), folder, newFolder, source, target))
-        return false;
+    return renameUserFolder(userLibrary(), folder, newFolder);
+}
 
-    store->rescanMappings();
-    store->handleFileRenamed(source, target);
-    favorites.renameFolderKeys(folder, newFolder);
-    notifyChange();
-    return true;
+LibraryMenuFiles::UserLibrary MidiMappingMenuAdapter::userLibrary()
+{
+    const auto forget = [this](const juce::File& trashed) {
+        if (isWithin(store->currentPath, trashed))
+            store->clearCurrentMapping();
+    };
+    return { userRoot(), *this, forget,
+             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); } };
 }
 
 bool MidiMappingMenuAdapter::isFactoryItem(const juce::String&, const juce::String& folder)

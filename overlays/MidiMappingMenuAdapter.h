@@ -2,6 +2,7 @@
 
 #include "library/FavoritesStore.h"
 #include "overlays/FileMenuDataSource.h"
+#include "overlays/LibraryMenuFiles.h"
 
 class MidiMappingManager;
 
@@ -41,6 +42,7 @@ public:
 
 private:
     bool writeCurrentTo(const juce::File& file);
+    LibraryMenuFiles::UserLibrary userLibrary();
     void notifyChange();
 
     MidiMappingManager* store;

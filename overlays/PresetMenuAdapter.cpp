@@ -185,65 +185,34 @@ bool PresetMenuAdapter::writeCurrentTo(const juce::File& file)
 
 bool PresetMenuAdapter::deleteItem(const juce::String& name, const juce::String& folder)
 {
-    juce::File trashed;
-    if (isFactoryItem(name, folder) || ! trashItem(userRoot(), folder, name, trashed))
-        return false;
-
-    store->rescanPresets();
-    if (isWithin(store->currentPath, trashed))
-        store->clearCurrentPreset();
-    const auto key = makeKey(folder, name);
-    if (favorites.contains(key))
-        favorites.remove(key);
-    notifyChange();
-    return true;
+    return ! isFactoryItem(name, folder) && deleteUserItem(userLibrary(), folder, name);
 }
 
 bool PresetMenuAdapter::renameItem(const juce::String& name, const juce::String& newName, const juce::String& folder)
 {
-    juce::File source, target;
-    if (isFactoryItem(name, folder) || ! LibraryMenuFiles::renameItem(userRoot(), folder, name, newName, source, target))
-        return false;
-
-    store->rescanPresets();
-    store->handleFileRenamed(source, target);
-    favorites.renameKey(makeKey(folder, name), makeKey(folder, newName));
-    notifyChange();
-    return true;
+    return ! isFactoryItem(name, folder) && renameUserItem(userLibrary(), folder, name, newName);
 }
 
 bool PresetMenuAdapter::createFolder(const juce::String& name, const juce::String& parentFolder)
 {
-    if (! LibraryMenuFiles::createFolder(userRoot(), name, parentFolder))
-        return false;
-    notifyChange();
-    return true;
+    return createUserFolder(userLibrary(), name, parentFolder);
 }
 
-bool PresetMenuAdapter::deleteFolder(const juce::String& folder)
-{
-    juce::File trashed;
-    if (! trashFolder(userRoot(), folder, trashed))
-        return false;
-
-    store->rescanPresets();
-    if (isWithin(store->currentPath, trashed))
-        store->clearCurrentPreset();
-    notifyChange();
-    return true;
-}
+bool PresetMenuAdapter::deleteFolder(const juce::String& folder) { return deleteUserFolder(userLibrary(), folder); }
 
 bool PresetMenuAdapter::renameFolder(const juce::String& folder, const juce::String& newFolder)
 {
-    juce::File source, target;
-    if (! LibraryMenuFiles::renameFolder(userRoot(), folder, newFolder, source, target))
-        return false;
+    return renameUserFolder(userLibrary(), folder, newFolder);
+}
 
-    store->rescanPresets();
-    store->handleFileRenamed(source, target);
-    favorites.renameFolderKeys(folder, newFolder);
-    notifyChange();
-    return true;
+LibraryMenuFiles::UserLibrary PresetMenuAdapter::userLibrary()
+{
+    const auto forget = [this](const juce::File& trashed) {
+        if (isWithin(store->currentPath, trashed))
+            store->clearCurrentPreset();
+    };
+    return { userRoot(), *this, forget,
+             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); } };
 }
 
 bool PresetMenuAdapter::isFactoryItem(const juce::String& name, const juce::String& folder)

@@ -2,6 +2,7 @@
 
 #include "library/FavoritesStore.h"
 #include "overlays/FileMenuDataSource.h"
+#include "overlays/LibraryMenuFiles.h"
 
 class PresetManager;
 
@@ -46,6 +47,7 @@ private:
     void addFolderContents(std::vector<FileMenuEntry>& rows, const juce::File& root, const juce::String& folder,
                            bool isFactory) const;
     bool writeCurrentTo(const juce::File& file);
+    LibraryMenuFiles::UserLibrary userLibrary();
     void notifyChange();
 
     PresetManager* store;

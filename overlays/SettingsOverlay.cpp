@@ -91,7 +91,11 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
                  { { 5, "MIN" }, { 0, "64n" }, { 1, "32n" }, { 2, "16n" }, { 3, "8n" }, { 4, "4n" } });
     linearGridBox.onChange = [this](int id) { setChoiceParameter("linear_grid", id); };
     makeDropdown(chaosLabel, chaosBox, "CHAOS MODE", { { 0, "ZELT" }, { 1, "HARDWARE" } });
-    chaosBox.onChange = [this](int id) { services.settings.chaosType = id == 1 ? 1 : 0; };
+    chaosBox.onChange = [this](int id)
+    {
+        services.settings.chaosType = id == 1 ? 1 : 0;
+        services.parametersChanged = true;
+    };
     makeDropdown(drumLengthLabel, drumLengthBox, "DRUM LENGTH",
                  { { 4, "64n" }, { 3, "32n" }, { 2, "16n" }, { 1, "8n" }, { 0, "4n" } });
     drumLengthBox.onChange = [this](int id) { setChoiceParameter("note_duration", id); };
@@ -111,7 +115,11 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
     bpmLabel.setVisible(false);
     bpmDisplay.justification = juce::Justification::centredLeft;
     bpmDisplay.textInset = 2.0f;
-    bpmDisplay.onValueChanged = [this](int bpm) { services.settings.internalTempo = (float) juce::jlimit(40, 240, bpm); };
+    bpmDisplay.onValueChanged = [this](int bpm)
+    {
+        services.settings.internalTempo = (float) juce::jlimit(40, 240, bpm);
+        services.parametersChanged = true;
+    };
     addChildComponent(bpmDisplay);
 
     if (services.standalone)

@@ -1,5 +1,6 @@
 #include "overlays/TutorialOverlay.h"
 
+#include "editor/VeskLookAndFeel.h"
 #include "library/Fonts.h"
 #include "library/PresetManager.h"
 #include "library/ThemeColourIds.h"
@@ -144,6 +145,10 @@ void TutorialOverlay::showForPreset(const PresetManager& presets, const Box& box
 
 void TutorialOverlay::visibilityChanged()
 {
+    if (! isVisible())
+        return;
+    if (auto* look = dynamic_cast<VeskLookAndFeel*>(&getLookAndFeel()))
+        applyPalette(look->palette);
 }
 
 float TutorialOverlay::getScale() const

@@ -4,7 +4,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zeltvesk::test
 {
@@ -36,6 +39,32 @@ juce::File useFreshDataRoot()
     ::setenv("ZELTVESK_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
     DataFolders::resetForTesting();
     return root;
+}
+
+bool finishesWithin(int milliseconds, const std::function<void()>& work)
+{
+    const auto child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        work();
+        ::_exit(0);
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        juce::Thread::sleep(5);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void pumpMessages(int milliseconds)

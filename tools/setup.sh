@@ -14,6 +14,8 @@ packages=(
   fonts-lato
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  # the scripted run of the standalone window types keys and grabs frames
+  xdotool imagemagick
   # qtractor's plug-in scanner loads the .clap in one of the tests
   qtractor libqt6core6
   python3

@@ -3,6 +3,7 @@
 # few seconds and asks it to quit with SIGTERM; passes when it ran on JACK and exited with 0.
 # Usage: standalone_smoke_test.sh <program>. Runs itself under Xvfb when there is no display.
 set -uo pipefail
+source "$(dirname "$0")/standalone_run_lib.sh"
 
 program="${1:?usage: standalone_smoke_test.sh <program>}"
 if [ -z "${DISPLAY:-}" ]; then
@@ -34,37 +35,14 @@ fail() {
   exit 1
 }
 
-# Nothing of the real home is read or written.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-export ZELTVESK_DATA_ROOT="$work/data-root" JACK_DEFAULT_SERVER="$server"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$ZELTVESK_DATA_ROOT"
-
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-sleep 1
-kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start"
+use_temporary_home
+start_jack
 
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-for _ in $(seq 1 150); do
-  grep -q "Audio device: .*(JACK" "$work/app.log" && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before opening its audio device"
-  sleep 0.1
-done
-grep -q "Audio device: .*(JACK" "$work/app.log" || fail "the program did not open the JACK device"
+wait_for_jack_device
 
 sleep 3
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
-kill -TERM "$app_pid"
-
-for _ in $(seq 1 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not quit within 10 s of SIGTERM"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+quit_with_sigterm 10
 echo "smoke: ran on JACK and quit with status 0"

@@ -87,8 +87,16 @@ bool ClapGui::adjustSize(uint32_t* width, uint32_t* height)
     if (editor == nullptr || width == nullptr || height == nullptr || ! editor->isResizable())
         return false;
 
-    auto w = static_cast<int>(juce::jmin<uint32_t>(*width, 1u << 20));
-    auto h = static_cast<int>(juce::jmin<uint32_t>(*height, 1u << 20));
+    const auto size = constrain(*width, *height);
+    *width = static_cast<uint32_t>(size.x);
+    *height = static_cast<uint32_t>(size.y);
+    return true;
+}
+
+juce::Point<int> ClapGui::constrain(uint32_t width, uint32_t height) const
+{
+    auto w = static_cast<int>(juce::jmin<uint32_t>(width, 1u << 20));
+    auto h = static_cast<int>(juce::jmin<uint32_t>(height, 1u << 20));
     if (auto* constrainer = editor->getConstrainer())
     {
         w = juce::jlimit(constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), w);
@@ -101,10 +109,7 @@ bool ClapGui::adjustSize(uint32_t* width, uint32_t* height)
                              static_cast<int>(std::lround(h * ratio)));
         }
     }
-
-    *width = static_cast<uint32_t>(w);
-    *height = static_cast<uint32_t>(h);
-    return true;
+    return { w, h };
 }
 
 bool ClapGui::setSize(uint32_t width, uint32_t height)
@@ -113,16 +118,17 @@ bool ClapGui::setSize(uint32_t width, uint32_t height)
     if (editor == nullptr)
         return false;
 
-    const auto w = static_cast<int>(width);
-    const auto h = static_cast<int>(height);
-    if (w == editor->getWidth() && h == editor->getHeight())
+    if (static_cast<int>(width) == editor->getWidth() && static_cast<int>(height) == editor->getHeight())
         return true;
-    if (! editor->isResizable() || w <= 0 || h <= 0)
+    if (! editor->isResizable() || width == 0 || height == 0)
         return false;
 
+    // A size outside the editor's limits is clamped as adjust_size would; false tells the host
+    // to read get_size.
+    const auto size = constrain(width, height);
     const juce::ScopedValueSetter<bool> fromHost(resizingForHost, true);
-    editor->setSize(w, h);
-    return true;
+    editor->setSize(size.x, size.y);
+    return static_cast<uint32_t>(size.x) == width && static_cast<uint32_t>(size.y) == height;
 }
 
 bool ClapGui::setParent(const clap_window_t* window)

@@ -32,6 +32,8 @@ public:
     bool hide();
 
 private:
+    // The size the editor's limits and ratio allow; what adjust_size reports.
+    juce::Point<int> constrain(uint32_t width, uint32_t height) const;
     void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
 
     juce::AudioProcessor& processor;

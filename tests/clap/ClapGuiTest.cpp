@@ -115,6 +115,17 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
 
     uint32_t w = 800, h = 400;
     ASSERT_TRUE(gui->adjust_size(plugin, &w, &h));
+    EXPECT_EQ(w, 800u);
+    EXPECT_EQ(h, 356u);
+
+    // A size outside the limits is clamped and reported as not taken.
+    EXPECT_FALSE(gui->set_size(plugin, 300, 100));
+    ASSERT_TRUE(gui->get_size(plugin, &width, &height));
+    EXPECT_GE(width, 667u);
+    EXPECT_GE(height, 296u);
+    EXPECT_LE(width, 2000u);
+    EXPECT_LE(height, 889u);
+
     ASSERT_TRUE(gui->set_size(plugin, w, h));
     host.pump(plugin, 200);
     ASSERT_TRUE(gui->get_size(plugin, &width, &height));

@@ -1,4 +1,6 @@
+#include "core/bindings/update/WebPageLauncher.h"
 #include "overlays/AboutOverlay.h"
+#include "overlays/LinkAddresses.h"
 #include "tests/TestSupport.h"
 #include "tests/overlays/PeerMouse.h"
 
@@ -50,6 +52,36 @@ TEST(AboutOverlay, OutsidePressEscapeAndCloseCrossHide)
     EXPECT_TRUE(scene.overlay.isVisible());
     EXPECT_TRUE(scene.overlay.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(scene.overlay.isVisible());
+}
+
+TEST(AboutOverlay, BothLinksOpenTheProductPageOnce)
+{
+    using core::bindings::update::WebPageLauncher;
+    juce::StringArray opened;
+    WebPageLauncher::setOpener([&](const juce::String& address)
+    {
+        opened.add(address);
+        return true;
+    });
+    for (const juce::String address : { "https://example.com/product", "" })
+    {
+        SCOPED_TRACE(address);
+        opened.clear();
+        LinkAddresses::setForTesting({ {}, {}, address, {} });
+        AboutScene scene;
+        ASSERT_TRUE(address.isEmpty() || ! scene.overlay.webLinkArea.isEmpty());
+        scene.mouse.click(scene.overlay.versionLinkArea.getCentre());
+        if (! scene.overlay.webLinkArea.isEmpty())
+            scene.mouse.click(scene.overlay.webLinkArea.getCentre());
+        EXPECT_TRUE(scene.overlay.isVisible());
+        const int expected = address.isEmpty() ? 0 : 2;
+        EXPECT_EQ(opened.size(), expected);
+        for (const auto& page : opened)
+            EXPECT_EQ(page, address);
+        scene.mouse.move({ 540, 250 });
+    }
+    WebPageLauncher::setOpener({});
+    LinkAddresses::setForTesting(LinkAddresses::builtIn());
 }
 
 TEST(AboutOverlay, HoverFollowsTheLinksAndLeavesWithTheMouse)

@@ -1,5 +1,9 @@
+#include "core/bindings/update/WebPageLauncher.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
+#include "library/DataFolders.h"
+#include "overlays/LinkAddresses.h"
 #include "overlays/SettingsOverlay.h"
+#include "tests/LocalHttpServer.h"
 #include "tests/TestSupport.h"
 #include "tests/overlays/PeerMouse.h"
 #include "tests/standalone/FakeMidiOutputs.h"
@@ -8,6 +12,7 @@
 
 using zeltvesk::test::DesktopHost;
 using zeltvesk::test::FakeMidiBackend;
+using zeltvesk::test::LocalHttpServer;
 using zeltvesk::test::PeerMouse;
 using zeltvesk::test::pumpMessages;
 
@@ -30,7 +35,8 @@ struct SettingsScene
         services = std::make_unique<EditorServices>(EditorServices { p.parameters, p.getSharedSettings(),
                                                                      *p.presetManager, *p.midiMappingManager, p,
                                                                      [&p] { return p.getUpdateCheck(); },
-                                                                     p.processorSettings, standalone });
+                                                                     p.processorSettings, standalone,
+                                                                     p.parametersChanged });
         root.setComponentID("zeltVeskGuiRoot");
         root.setBounds(0, 0, 1050, 467);
         host.addAndMakeVisible(root);
@@ -59,6 +65,37 @@ struct SettingsScene
 juce::Point<int> xy(const juce::Component& c)
 {
     return c.getPosition();
+}
+
+// Records what would be opened in the browser and which addresses the links use, restoring
+// both afterwards.
+struct RecordedLinks
+{
+    explicit RecordedLinks(const LinkAddresses& addresses)
+    {
+        LinkAddresses::setForTesting(addresses);
+        core::bindings::update::WebPageLauncher::setOpener([this](const juce::String& address)
+        {
+            opened.add(address);
+            return true;
+        });
+    }
+
+    ~RecordedLinks()
+    {
+        core::bindings::update::WebPageLauncher::setOpener({});
+        LinkAddresses::setForTesting(LinkAddresses::builtIn());
+    }
+
+    juce::StringArray opened;
+};
+
+// What the settings file holds on disk, read afresh.
+juce::PropertiesFile savedSettings(const juce::PropertiesFile& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return juce::PropertiesFile(file.getFile(), options);
 }
 }
 
@@ -167,6 +204,7 @@ TEST(SettingsOverlay, RowsChangeTheProcessorAtOnce)
         pumpMessages(30);
         EXPECT_EQ(beatCalls, std::vector<bool>({ false }));
         auto* file = p.processorSettings.getUserSettings();
+        ASSERT_EQ(file != nullptr, standalone);
         EXPECT_EQ(file != nullptr && file->getFile().existsAsFile(), standalone);
 
         int themeCalls = 0;
@@ -182,6 +220,12 @@ TEST(SettingsOverlay, RowsChangeTheProcessorAtOnce)
         EXPECT_EQ(settings.themeName, "Calc (D)");
         EXPECT_EQ(themeCalls, 1);
         EXPECT_EQ(themeName, "Calc (D)");
+        if (standalone)
+        {
+            const auto written = savedSettings(*file);
+            EXPECT_EQ(written.getValue("beat_monitor"), "0");
+            EXPECT_EQ(written.getValue("theme_name"), "Calc (D)");
+        }
         settings.themeName = "No such theme";
         o.refreshValues();
         EXPECT_EQ(o.themeBox.getSelectedId(), 0);
@@ -253,15 +297,24 @@ TEST(SettingsOverlay, OutputPortListsTheOwnPortAndTheDevices)
     EXPECT_EQ(p.getMidiOutputDeviceIdentifier(), "synth-1");
     EXPECT_EQ(o.portBox.getSelectedId(), 1);
 
-    scene.backend.unplug("synth-1");
-    p.setMidiOutputDevice({ "Synth", "synth-1" });
+    o.portBox.onChange(2);
+    EXPECT_EQ(p.getMidiOutputDeviceIdentifier(), "synth-2");
+    EXPECT_EQ(o.portBox.getSelectedId(), 2);
+
+    // A chosen device that is gone stays chosen, shown as an extra, inactive entry.
+    p.getSharedSettings().applyTheme("Dark");
+    p.setMidiOutputDevice({ "Old Synth", "old-1" });
+    ASSERT_TRUE(p.isMidiOutputDeviceUnavailable());
     o.applyThemeColours();
     o.refreshOutputPorts();
-    if (p.isMidiOutputDeviceUnavailable())
-    {
-        EXPECT_EQ(o.portBox.getSelectedId(), (int) o.portBox.getItems().size() - 1);
-        EXPECT_EQ(o.portBox.textColour, juce::Colour(0xff888888));
-    }
+    EXPECT_EQ(texts(), juce::StringArray({ "(No built-in port - pick a device)", "Synth", "Synth", "Old Synth" }));
+    EXPECT_EQ(o.portBox.getSelectedId(), 3);
+    EXPECT_EQ(o.portBox.textColour, juce::Colour(0xff888888));
+
+    scene.backend.plugIn("Old Synth", "old-1");
+    o.portBox.onChange(1);
+    EXPECT_FALSE(p.isMidiOutputDeviceUnavailable());
+    EXPECT_EQ(o.portBox.textColour, p.getSharedSettings().colourScheme.accent);
 }
 
 TEST(SettingsOverlay, PressesOutsideCloseAfterTheGrace)
@@ -295,4 +348,112 @@ TEST(SettingsOverlay, PressesOutsideCloseAfterTheGrace)
         EXPECT_FALSE(o.isVisible());
     }
     EXPECT_EQ(closes, 2);
+}
+
+TEST(SettingsOverlay, ChaosAndTempoReachTheEnginesOnTheNextBlock)
+{
+    SettingsScene scene(true);
+    auto& o = *scene.overlay;
+    auto& p = *scene.processor;
+    p.prepareToPlay(44100.0, 512);
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock(audio, midi);
+    ASSERT_EQ((int) p.voices[0].engine->mode, 0);
+
+    o.chaosBox.onChange(1);
+    o.bpmDisplay.onValueChanged(300);
+    p.processBlock(audio, midi);
+    for (const auto& voice : p.voices)
+        EXPECT_EQ((int) voice.engine->mode, 1);
+    EXPECT_EQ(p.internalClock->getPosition().bpm, 240.0);
+
+    o.chaosBox.onChange(0);
+    p.processBlock(audio, midi);
+    EXPECT_EQ((int) p.voices[0].engine->mode, 0);
+}
+
+TEST(SettingsOverlay, LinksOpenTheirAddressOnce)
+{
+    SettingsScene scene(false);
+    auto& o = *scene.overlay;
+    const auto press = [&](juce::Component& label)
+    { scene.mouse.click(label.getScreenBounds().getCentre() - scene.host.getScreenPosition()); };
+
+    {
+        RecordedLinks links({ "https://example.com/manual", "https://example.com/full", "https://example.com/product",
+                              "https://example.com/download" });
+        press(o.manualLabel);
+        EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual" }));
+        press(o.fullVersionLabel);
+        EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual", "https://example.com/full" }));
+    }
+    {
+        RecordedLinks links({});
+        press(o.manualLabel);
+        press(o.fullVersionLabel);
+        EXPECT_TRUE(links.opened.isEmpty());
+    }
+}
+
+TEST(SettingsOverlay, UpdateNoticeShowsANewerServedVersion)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    struct Case
+    {
+        const char* name;
+        const char* served; // null: no override file, nothing is asked
+        bool critical;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "1.1", "1.1", false, true },
+        { "critical 1.1", "1.1", true, true },
+        { "1.0", "1.0", false, false },
+        { "no override", nullptr, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.respondJson(std::string(R"({"version": ")") + (c.served != nullptr ? c.served : "9.9")
+                           + R"(", "url": "https://example.com/get", "critical": )" + (c.critical ? "true" : "false")
+                           + "}");
+        SettingsScene scene(false);
+        auto& o = *scene.overlay;
+        RecordedLinks links({ {}, {}, {}, "https://example.com/download" });
+        const auto config = DataFolders::getInstance().getConfigFolder();
+        if (c.served != nullptr)
+            config.getChildFile("update-check-url.txt").replaceWithText(server.address());
+
+        auto* check = scene.processor->getUpdateCheck();
+        check->startTimer(1);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        do
+            pumpMessages(20);
+        while (check->isThreadRunning() && juce::Time::getMillisecondCounter() < deadline);
+        pumpMessages(50);
+        EXPECT_EQ(server.connections(), c.served != nullptr ? 1 : 0);
+
+        o.refreshValues();
+        ASSERT_EQ(o.updateNotice.isVisible(), c.shown);
+        if (! c.shown)
+            continue;
+        EXPECT_EQ(o.updateNotice.mainText, "NEW VERSION 1.1 IS OUT\nDOWNLOAD IT FREE AT\n");
+        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/download");
+        EXPECT_TRUE(check->countsAsNews());
+
+        int clicks = 0;
+        o.onUpdateNoticeClicked = [&] { ++clicks; };
+        scene.mouse.click(o.updateNotice.getScreenBounds().getCentre() - scene.host.getScreenPosition());
+        EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/get" }));
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(check->countsAsNews());
+        const auto cache = juce::JSON::parse(config.getChildFile("update-check.json"));
+        EXPECT_EQ(cache["acknowledged_version"].toString(), "1.1");
+        EXPECT_EQ(check->criticalAcknowledgements->getVersion(config.getFullPathName()), c.critical ? "1.1" : "");
+
+        o.refreshValues();
+        EXPECT_TRUE(o.updateNotice.isVisible());
+    }
 }

@@ -1,3 +1,4 @@
+#include "editor/VeskLookAndFeel.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/PresetManager.h"
 #include "overlays/TutorialOverlay.h"
@@ -92,4 +93,22 @@ TEST(TutorialOverlay, ArrowsStepThroughTheTutorialCategory)
 
     overlay.closeArea.onClick();
     EXPECT_FALSE(overlay.isVisible());
+}
+
+TEST(TutorialOverlay, ShowingTakesTheScrollBarColourFromTheParentsLook)
+{
+    auto scheme = ColorScheme::getDarkScheme();
+    scheme.border = juce::Colour(0x80405060);
+    VeskLookAndFeel look;
+    look.setColourScheme(scheme);
+    juce::Component root;
+    root.setLookAndFeel(&look);
+    TutorialOverlay overlay;
+    root.addChildComponent(overlay);
+
+    overlay.setVisible(true);
+    EXPECT_EQ(overlay.viewport.getVerticalScrollBar().findColour(juce::ScrollBar::thumbColourId),
+              juce::Colour(0x80415161));
+    root.removeChildComponent(&overlay);
+    root.setLookAndFeel(nullptr);
 }

@@ -8,12 +8,6 @@ namespace core::bindings::filesystem
 {
 namespace
 {
-bool isSymbolicLink(const juce::File& file)
-{
-    struct stat info {};
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 juce::String canonicalPath(const juce::File& file)
 {
     char buffer[PATH_MAX];
@@ -31,6 +25,12 @@ bool liesWithin(const juce::String& path, const juce::String& rootPath)
 bool isRefusedSegmentCharacter(juce::juce_wchar c)
 {
     return c == '/' || c == '\\' || c < 0x20 || c == 0x7f;
+}
+
+bool isSymbolicLink(const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool isPlainName(const juce::String& segment)

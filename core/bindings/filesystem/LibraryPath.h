@@ -8,6 +8,9 @@ namespace core::bindings::filesystem
 // filter drops these too, so a typed name does not fail only when it is saved.
 bool isRefusedSegmentCharacter(juce::juce_wchar c);
 
+// True when the file itself is a symbolic link (not followed).
+bool isSymbolicLink(const juce::File& file);
+
 // True for a name that can stand as one path segment: not empty, not "." or "..", not starting
 // with "~", and without a refused character.
 bool isPlainName(const juce::String& segment);

@@ -1,5 +1,7 @@
 #include "core/bindings/filesystem/SafeFileIO.h"
 
+#include "core/bindings/filesystem/OutsideText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,12 +53,20 @@ bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxByt
     if (numRead > (size_t) maxBytes)
         return false;
 
-    text = juce::String::createStringFromData(bytes.getData(), (int) bytes.getSize());
-    return true;
+    return decodeOutsideText(static_cast<const char*>(bytes.getData()), bytes.getSize(), file.getFullPathName(), text);
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const juce::String& sourceName)
 {
+    const auto hazard = findXmlHazard(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (hazard.isNotEmpty())
+    {
+        if (sourceName.isNotEmpty())
+            juce::Logger::writeToLog("Refused " + sourceName + ": " + hazard);
+        return nullptr;
+    }
+
+    // JUCE's parser looks for a DOCTYPE anywhere in the text, comments included.
     if (text.containsIgnoreCase("<!DOCTYPE"))
         return nullptr;
 
@@ -78,7 +88,37 @@ std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file)
     juce::String text;
     if (!readTextFile(file, text))
         return nullptr;
-    return parseXmlText(text);
+    return parseXmlText(text, file.getFullPathName());
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFromBinary(const void* data, int sizeInBytes)
+{
+    // The layout of AudioProcessor::copyXmlToBinary: a magic number, the text's length, the text.
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != 0x21324356)
+        return nullptr;
+
+    const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    const auto numBytes = juce::jmin((size_t) length, (size_t) sizeInBytes - 8);
+    juce::String text;
+    if (numBytes == 0 || numBytes > (size_t) maxXmlFileBytes
+        || !decodeOutsideText(static_cast<const char*>(data) + 8, numBytes, "state", text))
+        return nullptr;
+    return parseXmlText(text, "state");
+}
+
+juce::var parseJsonText(const juce::String& text, const juce::String& sourceName, int maxDepth)
+{
+    const auto hazard = findJsonHazard(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
+    if (hazard.isNotEmpty())
+    {
+        juce::Logger::writeToLog("Refused " + sourceName + ": " + hazard);
+        return {};
+    }
+
+    juce::var result;
+    if (juce::JSON::parse(text, result).failed())
+        return {};
+    return result;
 }
 
 bool writeFileAtomically(const juce::File& file, const void* data, size_t numBytes)

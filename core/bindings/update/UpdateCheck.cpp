@@ -1,5 +1,6 @@
 #include "core/bindings/update/UpdateCheck.h"
 
+#include "core/bindings/filesystem/OutsideText.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/update/WebPageLauncher.h"
 
@@ -27,43 +28,9 @@ std::shared_ptr<Shared> findOrCreate(juce::SpinLock& lock, std::weak_ptr<Shared>
     return live;
 }
 
-// JUCE's parser recurses per level; a hostile answer must not get to run it deep.
-bool nestingWithinLimit(const juce::String& text, int limit)
-{
-    int depth = 0;
-    juce::juce_wchar quote = 0;
-    bool escaped = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (quote != 0)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > limit)
-                return false;
-        }
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return true;
-}
-
 juce::DynamicObject* parseJsonObject(const juce::String& text, juce::var& holder)
 {
-    if (! nestingWithinLimit(text, UpdateCheck::maxJsonDepth))
-        return nullptr;
-    if (juce::JSON::parse(text, holder).failed())
-        return nullptr;
+    holder = filesystem::parseJsonText(text, "update-check JSON", UpdateCheck::maxJsonDepth);
     return holder.getDynamicObject();
 }
 
@@ -482,7 +449,11 @@ std::optional<juce::String> UpdateCheck::fetch(juce::URL url)
 
         if (stream.isError())
             return std::nullopt;
-        return body.toUTF8();
+        juce::String text;
+        if (! filesystem::decodeOutsideText(static_cast<const char*>(body.getData()), body.getDataSize(),
+                                            "update answer", text))
+            return std::nullopt;
+        return text;
     }
 }
 
