@@ -248,6 +248,9 @@ void CorvaneZeltVeskEditor::WindowFocusForwarder::globalFocusChanged(juce::Compo
 
 CorvaneZeltVeskEditor::~CorvaneZeltVeskEditor()
 {
+    // A host may close the window while an author or description is being edited.
+    if (browser != nullptr)
+        browser->commitInfoEdits();
     processor.getUiEventFeed().setEnabled(false);
     stopTimer();
     windowFocusForwarder.reset();
@@ -417,24 +420,7 @@ void CorvaneZeltVeskEditor::updateTutorialOverlay()
     if (presets == nullptr || ! presets->hasTutorialBox || tutorialOverlay == nullptr)
         return;
 
-    tutorialOverlay->setBounds(getTutorialBounds());
-    tutorialOverlay->title = presets->currentName;
-    tutorialOverlay->text = presets->description;
-
-    const bool hasPrevious = presets->getCurrentPresetIndex() > 0;
-    tutorialOverlay->previousEnabled = hasPrevious;
-    tutorialOverlay->previousArea.setInterceptsMouseClicks(hasPrevious, hasPrevious);
-    tutorialOverlay->nextEnabled = true;
-    tutorialOverlay->nextArea.setInterceptsMouseClicks(true, true);
-
-    tutorialOverlay->description.setText(presets->description,
-                                         Fonts::makeFont(Fonts::getScheme().fontParameterName, tutorialOverlay.get()));
-    tutorialOverlay->viewport.setViewPosition(0, 0);
-
-    tutorialOverlay->setVisible(true);
-    tutorialOverlay->toFront(true);
-    tutorialOverlay->resized();
-    tutorialOverlay->repaint();
+    tutorialOverlay->showForPreset(*presets, { tutorialX, tutorialY, tutorialW, tutorialH });
 }
 
 bool CorvaneZeltVeskEditor::browserShows(const FileMenuDataSource* source) const
@@ -531,14 +517,7 @@ void CorvaneZeltVeskEditor::onTutorialRequested()
         settingsOverlay->onClose();
 
     if (auto* presets = processor.presetManager.get())
-    {
-        for (const auto& entry : presets->entries)
-            if (entry.name == "00 - WELCOME TO THE TUTORIAL" && entry.category == "[Factory] Tutorial Presets")
-            {
-                presets->loadPresetFile(juce::File(entry.path));
-                break;
-            }
-    }
+        TutorialOverlay::loadWelcomePreset(*presets);
     updateTutorialOverlay();
 }
 
@@ -580,6 +559,8 @@ void CorvaneZeltVeskEditor::onPresetChanged()
         presetPanel->refresh();
     if (settingsOverlay != nullptr)
         settingsOverlay->refreshBpmDisplay();
+    if (browser != nullptr && browser->isVisible())
+        browser->updateCurrentMarks();
 
     auto* presets = processor.presetManager.get();
     if (presets != nullptr && presets->hasTutorialBox && tutorialOverlay != nullptr)

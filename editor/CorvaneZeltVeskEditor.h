@@ -173,9 +173,10 @@ public:
     std::unique_ptr<SettingsOverlay> settingsOverlay;
     std::unique_ptr<SettingsMaskComponent> settingsMask;
     std::unique_ptr<PresetPanel> presetPanel;
-    std::unique_ptr<UnifiedBrowserOverlay> browser;
+    // Declared before the browser, which holds their favourites stores, so they outlive it.
     std::unique_ptr<PresetMenuAdapter> presetAdapter;
     std::unique_ptr<MidiMappingMenuAdapter> mappingAdapter;
+    std::unique_ptr<UnifiedBrowserOverlay> browser;
     std::unique_ptr<BrowserBackdrop> browserBackdrop;
     std::unique_ptr<BrowserMask> browserMask;
     std::unique_ptr<TutorialOverlay> tutorialOverlay;

@@ -79,9 +79,7 @@ void CorvaneZeltVeskEditor::layoutControls(juce::Rectangle<int> area)
 
 juce::Rectangle<int> CorvaneZeltVeskEditor::getTutorialBounds() const
 {
-    const auto w = (float) root.getWidth();
-    const auto h = (float) root.getHeight();
-    return { (int) (w * tutorialX), (int) (h * tutorialY), (int) (w * tutorialW), (int) (h * tutorialH) };
+    return TutorialOverlay::placeBox({ tutorialX, tutorialY, tutorialW, tutorialH }, root.getWidth(), root.getHeight());
 }
 
 void CorvaneZeltVeskEditor::layoutPanel(const Grid& g)

@@ -229,18 +229,18 @@ void AboutOverlay::paint(juce::Graphics& g)
                                     (int) std::ceil(m.bodyHeight)),
                juce::Justification::centred, true);
 
-    const auto drawLink = [&](const juce::String& line, juce::Rectangle<int> area, bool underlined)
+    const auto drawLink = [&](const juce::String& line, juce::Rectangle<int> area, float lineY, bool underlined)
     {
         g.drawText(line, area, juce::Justification::centred, false);
         if (underlined)
         {
-            const float y = (float) area.getY() + m.bodyHeight - 1.0f;
+            const float y = lineY + m.bodyHeight - 1.0f;
             const float half = (float) area.getWidth() / 2.0f;
             g.drawLine((float) m.cx - half, y, (float) m.cx + half, y, 1.0f);
         }
     };
-    drawLink(getVersionLine(), versionLinkArea, hoveredLink == 0);
-    drawLink(getWebLine(), webLinkArea, hoveredLink == 1);
+    drawLink(getVersionLine(), versionLinkArea, m.versionY, hoveredLink == 0);
+    drawLink(getWebLine(), webLinkArea, m.webY, hoveredLink == 1);
 
     OverlayDrawing::drawCloseCross(g, closeArea, 0.65f, textPrimary);
 }

@@ -74,7 +74,6 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
     addChildComponent(updateNotice);
     makeClickLabel(aboutLabel, aboutText, "about", 0);
     aboutLabel.setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    tutorialLabel.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 
     makeRowLabel(beatMonitorLabel, "BEAT MONITOR");
     makeClickLabel(beatMonitorValue, "ON", {}, 2);

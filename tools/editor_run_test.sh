@@ -9,46 +9,9 @@ source "$(dirname "$0")/standalone_run_lib.sh"
 
 program="${1:?usage: editor_run_test.sh <program> [frame.png]}"
 frame_out="${2:-}"
-for tool in jackd Xvfb xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "editor run: $tool not found (tools/setup.sh installs it)"; exit 1; }
-done
+begin_window_run "editor run"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/zeltvesk-editor-XXXXXX")"
-server="zeltvesk-editor-$$"
-xvfb_pid=""
-jack_pid=""
-app_pid=""
-
-stop() {
-  local pid="$1"
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null
-  stop "$jack_pid"
-  stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "editor run: $*"
-  echo "--- program log"; cat "$work/app.log" 2>/dev/null
-  echo "--- jackd log"; cat "$work/jackd.log" 2>/dev/null
-  exit 1
-}
-
-# A display of its own: Xvfb reports the number it took.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 
 # The saved settings name a preset that plays.
 use_temporary_home
@@ -67,39 +30,7 @@ start_jack
 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window="$(timeout 20 xdotool search --sync --onlyvisible --name "Corvane Zelt Vesk" 2>/dev/null | head -n 1)"
-[ -n "$window" ] || fail "the program's window did not appear"
-wait_for_jack_device
-sleep 1
-
-# The editor inside JUCE's own title bar and border (equal on the left, right and bottom).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-editor_w=1050
-editor_h=467
-border=$(( (WIDTH - editor_w) / 2 ))
-title=$(( HEIGHT - editor_h - border ))
-[ "$border" -ge 0 ] && [ "$title" -ge 0 ] || fail "window ${WIDTH}x${HEIGHT} is smaller than the editor"
-
-frame() {
-  import -window "$window" -crop "${editor_w}x${editor_h}+${border}+${title}" +repage "$1" 2>/dev/null
-}
-
-# Hex RGB of one pixel.
-pixel() {
-  convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6
-}
-
-# True when pixel ($2,$3) of frame $1 is within 8 of the colour $4 in every channel.
-near() {
-  local got want i
-  got="$(pixel "$1" "$2" "$3")"
-  want="$4"
-  [ ${#got} -eq 6 ] || return 1
-  for i in 0 2 4; do
-    local a=$((16#${got:$i:2})) b=$((16#${want:$i:2}))
-    [ $(( a > b ? a - b : b - a )) -le 8 ] || return 1
-  done
-}
+find_editor
 
 # Pixels of the BD and HH lanes of the XY pad that differ between two frames.
 lane_difference() {

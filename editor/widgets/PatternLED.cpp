@@ -2,6 +2,11 @@
 
 #include "library/ThemeColourIds.h"
 
+PatternLED::PatternLED()
+{
+    setInterceptsMouseClicks(true, false);
+}
+
 PatternLED::~PatternLED() = default;
 
 void PatternLED::trigger(double bpm)

@@ -10,6 +10,7 @@
 class PatternLED : public juce::Component, public FlashLaw
 {
 public:
+    PatternLED();
     ~PatternLED() override;
 
     void trigger(double bpm);

@@ -10,6 +10,7 @@
 #include "overlays/TutorialOverlay.h"
 #include "overlays/UnifiedBrowserOverlay.h"
 
+#include <utility>
 #include <vector>
 
 namespace zeltvesk::test
@@ -178,7 +179,7 @@ TEST_F(EditorShellTest, ThemeCallbackRecolorsEveryLookAndFeel)
         EXPECT_TRUE(vesk->palette == ColorScheme::getLightScheme());
 }
 
-TEST_F(EditorShellTest, TutorialBoxIsPlacedInTheRootAndPreviousFollowsTheIndex)
+TEST_F(EditorShellTest, TutorialBoxIsPlacedInTheRootAndPreviousFollowsTheCategory)
 {
     auto& e = open(false);
     auto& presets = *processor->presetManager;
@@ -195,10 +196,17 @@ TEST_F(EditorShellTest, TutorialBoxIsPlacedInTheRootAndPreviousFollowsTheIndex)
     EXPECT_FALSE(e.tutorialOverlay->previousEnabled);
     EXPECT_TRUE(e.tutorialOverlay->nextEnabled);
 
-    ASSERT_TRUE(presets.loadPresetFile(juce::File(presets.entries[1].path)));
-    presets.hasTutorialBox = true;
-    presets.onPresetChanged();
-    EXPECT_TRUE(e.tutorialOverlay->previousEnabled);
+    // Previous needs an earlier preset of the same category, not just a later place in the list.
+    ASSERT_TRUE(TutorialOverlay::loadWelcomePreset(presets));
+    const int welcome = presets.getCurrentPresetIndex();
+    ASSERT_GT(welcome, 0);
+    for (const auto& [index, expected] : { std::pair { welcome, false }, std::pair { welcome + 1, true } })
+    {
+        ASSERT_TRUE(presets.loadPresetFile(juce::File(presets.entries[(size_t) index].path)));
+        presets.hasTutorialBox = true;
+        presets.onPresetChanged();
+        EXPECT_EQ(e.tutorialOverlay->previousEnabled, expected) << presets.currentName;
+    }
 
     presets.clearCurrentPreset();
     presets.hasTutorialBox = true;

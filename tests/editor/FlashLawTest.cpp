@@ -96,5 +96,10 @@ TEST(FlashLaw, PatternLedPressFlashesForTheMinimumAndReportsInOrder)
 
     led.light.mouseUp(zeltvesk::test::mouseAt(led.light, 5, 5));
     EXPECT_EQ(calls, juce::StringArray({ "click 1", "press", "release" }));
+
+    bool clicks = false, childClicks = true;
+    led.light.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_TRUE(clicks);
+    EXPECT_FALSE(childClicks);
 }
 }

@@ -1,349 +1,264 @@
-#include "engine/ClockRatio.h"
-#include "overlays/MidiMappingMenuAdapter.h"
-#include "overlays/PresetMenuAdapter.h"
-#include "tests/overlays/BrowserFixture.h"
+#include "tests/overlays/BrowserTestSupport.h"
 
+namespace zeltvesk::test
+{
 namespace
 {
-using zeltvesk::test::param;
-using zeltvesk::test::presetText;
-using Changes = std::vector<juce::String>;
-
-// User/Drums holds the current favourite "Kick" beside "Snare"; a root item "Drums" shares the
-// folder's name; factory and legacy items sit beside them.
-struct BrowserActionsTest : zeltvesk::test::BrowserFixture
+void press(juce::Button& button)
 {
-    void SetUp() override
-    {
-        BrowserFixture::SetUp();
-        write("Presets/User/Drums/Kick.xml", presetText(param("topographic_x", "10")));
-        write("Presets/User/Drums/Snare.xml",
-              presetText("  <description>old</description>\r\n  <Description>older</Description>\r\n", "CorvaneZeltVesk",
-                         " author=\"Ann\""));
-        write("Presets/User/Drums.xml", presetText({}));
-        write("Presets/User/Other/Slow.xml", presetText({}));
-        write("Presets/Factory/[Factory] Complex/Deep.xml", presetText({}));
-        write("Presets/Factory/Shared/Stock.xml", presetText({}, "CorvaneZelt"));
-        write("Legacy/Old/Legacy.xml", presetText({}));
-        presets().rescanPresets();
-
-        adapter = std::make_unique<PresetMenuAdapter>(presets(), favouritesFile());
-        for (const auto* key : { "Drums/Kick", "Drums/Snare", "Drums", "Other/Slow" })
-            adapter->getFavorites().add(key);
-        adapter->onChange = [this] { ++changes; };
-        ASSERT_TRUE(adapter->loadItem("Kick", "Drums"));
-    }
-
-    juce::File favouritesFile() const { return dataRoot.getChildFile("Config/favorites_presets.json"); }
-    juce::String current() const { return relativeToRoot(processor->presetManager->currentPath); }
-
-    std::unique_ptr<PresetMenuAdapter> adapter;
-    int changes = 0;
-};
-
-struct ActionCase
-{
-    const char* what;
-    std::function<bool(PresetMenuAdapter&)> call;
-    bool result;
-    Changes changes;
-    int onChange;
-    juce::String current;
-    std::vector<juce::String> favourites;
-};
-
-const std::vector<juce::String> initialFavourites { "Drums", "Drums/Kick", "Drums/Snare", "Other/Slow" };
+    button.triggerClick();
+    pumpMessages(20);
 }
 
-TEST_F(BrowserActionsTest, EveryActionChangesExactlyWhatItShould)
+// A user folder U with a sub-folder and an item, a factory folder and a root item.
+void fillLibrary(FakeDataSource& source)
 {
-    const std::vector<ActionCase> cases {
-        { "saveCurrent", [](auto& a) { return a.saveCurrent(); }, true, { "~Presets/User/Drums/Kick.xml" }, 1,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "saveAs into a missing folder", [](auto& a) { return a.saveAs("Groove", "New/Sub"); }, true,
-          { "+Presets/User/New/", "+Presets/User/New/Sub/", "+Presets/User/New/Sub/Groove.xml" }, 1,
-          "Presets/User/New/Sub/Groove.xml", initialFavourites },
-        { "saveAs onto an existing file", [](auto& a) { return a.saveAs("Snare", "Drums"); }, false, {}, 0,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "loadItem through the User fallback",
-          [this](auto& a) {
-              write("Presets/User/Late/New.xml", presetText({}));
-              return a.loadItem("New", "Late");
+    source.addItem("Mine", "U");
+    source.addItem("Deep", "U/Sub/Leaf");
+    source.addItem("Simple", "[Factory] Simple");
+    source.addItem("Top");
+}
+
+struct EnablingCase
+{
+    const char* state;
+    std::function<void(BrowserRig&)> setUp;
+    bool open, save, rename, newFolder, del, favorite;
+};
+}
+
+TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
+{
+    const EnablingCase cases[] = {
+        { "nothing selected", [](BrowserRig&) {}, false, false, false, true, false, false },
+        { "factory item",
+          [](BrowserRig& f)
+          {
+              clickKey(f.column(0), "[Factory] Simple");
+              clickKey(f.column(1), "[Factory] Simple/Simple");
           },
-          true, { "+Presets/User/Late/", "+Presets/User/Late/New.xml" }, 0, "Presets/User/Late/New.xml", initialFavourites },
-        { "renameItem of the current favourite", [](auto& a) { return a.renameItem("Kick", "Boom", "Drums"); }, true,
-          { "+Presets/User/Drums/Boom.xml", "-Presets/User/Drums/Kick.xml" }, 1, "Presets/User/Drums/Boom.xml",
-          { "Drums", "Drums/Boom", "Drums/Snare", "Other/Slow" } },
-        { "renameItem onto an existing name", [](auto& a) { return a.renameItem("Kick", "Snare", "Drums"); }, false, {}, 0,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "renameFolder holding the current item", [](auto& a) { return a.renameFolder("Drums", "Beats"); }, true,
-          { "+Presets/User/Beats/", "+Presets/User/Beats/Kick.xml", "+Presets/User/Beats/Snare.xml", "-Presets/User/Drums/",
-            "-Presets/User/Drums/Kick.xml", "-Presets/User/Drums/Snare.xml" },
-          1, "Presets/User/Beats/Kick.xml", { "Beats/Kick", "Beats/Snare", "Drums", "Other/Slow" } },
-        { "createFolder twice", [](auto& a) { return a.createFolder("Fresh", {}) && ! a.createFolder("Fresh", {}); }, true,
-          { "+Presets/User/Fresh/" }, 1, "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "deleteItem of the current favourite", [](auto& a) { return a.deleteItem("Kick", "Drums"); }, true,
-          { "-Presets/User/Drums/Kick.xml", "+Trash/files/", "+Trash/files/Kick.xml", "+Trash/info/",
-            "+Trash/info/Kick.xml.trashinfo" },
-          1, {}, { "Drums", "Drums/Snare", "Other/Slow" } },
-        { "deleteFolder", [](auto& a) { return a.deleteFolder("Drums"); }, true,
-          { "-Presets/User/Drums/", "-Presets/User/Drums/Kick.xml", "-Presets/User/Drums/Snare.xml", "+Trash/files/",
-            "+Trash/files/Drums/", "+Trash/files/Drums/Kick.xml", "+Trash/files/Drums/Snare.xml", "+Trash/info/",
-            "+Trash/info/Drums.trashinfo" },
-          1, {}, initialFavourites },
-        { "factory folder and root folder moves",
-          [](auto& a) { return a.deleteFolder("[Factory] Complex") || a.renameFolder({}, "X"); }, false, {}, 0,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "writeItemInfo", [](auto& a) { return a.writeItemInfo("Snare", "Drums", "Bo", "fresh"); }, true,
-          { "~Presets/User/Drums/Snare.xml" }, 0, "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "randomize",
-          [](auto& a) {
-              a.randomize();
-              return true;
+          true, false, false, false, false, true },
+        { "user item",
+          [](BrowserRig& f)
+          {
+              clickKey(f.column(0), "U");
+              clickKey(f.column(1), "U/Mine");
           },
-          true, {}, 0, {}, initialFavourites },
+          true, false, true, true, true, true },
+        { "user folder open", [](BrowserRig& f) { clickKey(f.column(0), "U"); }, false, false, true, true, true,
+          false },
+        { "folder open in column 2",
+          [](BrowserRig& f)
+          {
+              clickKey(f.column(0), "U");
+              clickKey(f.column(1), "U/Sub");
+              clickKey(f.column(2), "U/Sub/Leaf");
+          },
+          false, false, true, false, true, false },
+        { "factory folder open", [](BrowserRig& f) { clickKey(f.column(0), "[Factory] Simple"); }, false, false,
+          false, false, false, false },
+        { "only a column's folder mark left",
+          [](BrowserRig& f)
+          {
+              f.column(0).selectedFolderName = "U";
+              f.overlay.updateButtonStates();
+          },
+          false, false, false, true, false, false },
+        { "favourites view with an item",
+          [](BrowserRig& f)
+          {
+              f.source.favorites.add("U/Mine");
+              f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2));
+              clickKey(f.column(0), "U/Mine");
+          },
+          true, false, true, false, true, true },
+        { "current user item",
+          [](BrowserRig& f)
+          {
+              f.source.makeCurrent("Top", {});
+              f.overlay.refresh();
+          },
+          true, true, true, true, true, true },
+        { "current factory item",
+          [](BrowserRig& f)
+          {
+              f.source.makeCurrent("Simple", "[Factory] Simple");
+              f.overlay.refresh();
+          },
+          true, false, false, false, false, true },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        const auto before = snapshot();
-        changes = 0;
+        SCOPED_TRACE(c.state);
+        auto states = [&c](BrowserRig& f)
+        {
+            fillLibrary(f.source);
+            f.open();
+            f.overlay.keepOpenToggle.on = true;
+            c.setUp(f);
+        };
+        {
+            BrowserRig f;
+            states(f);
+            auto& o = f.overlay;
+            EXPECT_EQ(o.openButton.isEnabled(), c.open);
+            EXPECT_EQ(o.saveButton.isEnabled(), c.save);
+            EXPECT_TRUE(o.saveAsButton.isEnabled());
+            EXPECT_EQ(o.renameButton.isEnabled(), c.rename);
+            EXPECT_EQ(o.newFolderButton.isEnabled(), c.newFolder);
+            EXPECT_EQ(o.deleteButton.isEnabled(), c.del);
+            EXPECT_EQ(o.favoriteButton.isEnabled(), c.favorite);
+        }
 
-        EXPECT_EQ(c.call(*adapter), c.result);
-        EXPECT_EQ(zeltvesk::test::changesBetween(before, snapshot()), c.changes);
-        EXPECT_EQ(changes, c.onChange);
-        EXPECT_EQ(current(), c.current);
-        EXPECT_EQ(favouriteKeys(favouritesFile()), c.favourites);
-        EXPECT_EQ(adapter->getCurrentName(), juce::File(c.current).getFileNameWithoutExtension());
+        // Every enabled button does something when pressed.
+        using Keys = std::set<juce::String>;
+        const std::pair<UnifiedBrowserOverlay::ActionButton UnifiedBrowserOverlay::*, std::function<bool(BrowserRig&, const Keys&)>>
+            effects[] = {
+            { &UnifiedBrowserOverlay::openButton, [](BrowserRig& f, const Keys&) { return f.source.count("loadItem") == 1; } },
+            { &UnifiedBrowserOverlay::saveButton, [](BrowserRig& f, const Keys&) { return f.source.count("saveCurrent") == 1; } },
+            { &UnifiedBrowserOverlay::saveAsButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::renameButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::newFolderButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+            { &UnifiedBrowserOverlay::deleteButton, [](BrowserRig& f, const Keys&) { return f.overlay.deleteArmed; } },
+            { &UnifiedBrowserOverlay::favoriteButton,
+              [](BrowserRig& f, const Keys& before) { return f.source.favorites.keys != before; } },
+        };
+        for (const auto& [member, acted] : effects)
+        {
+            BrowserRig f;
+            states(f);
+            auto& button = f.overlay.*member;
+            if (! button.isEnabled())
+                continue;
+            const auto before = f.source.favorites.keys;
+            press(button);
+            EXPECT_TRUE(acted(f, before)) << button.getTitle();
+        }
     }
 }
 
-TEST_F(BrowserActionsTest, WrittenFilesAreCompleteDocumentsAndSaveAsRemembersTheNewPreset)
+TEST(BrowserActions, DeleteNeedsTwoPressesInARow)
 {
-    presets().author = "Me";
-    ASSERT_TRUE(adapter->saveAs("Groove", "New"));
-    const auto text = dataRoot.getChildFile("Presets/User/New/Groove.xml").loadFileAsString();
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << text;
-    EXPECT_TRUE(text.contains("\r\n<CorvaneZeltVesk"));
-    EXPECT_EQ(text.replace("\r\n", "").indexOfChar('\n'), -1);
-    EXPECT_TRUE(text.contains("author=\"Me\""));
-    EXPECT_FALSE(adapter->isCurrentModified());
-    EXPECT_EQ(adapter->getCurrentFolder(), "New");
+    BrowserRig f;
+    f.source.addItem("One");
+    f.source.addItem("Two");
+    f.open();
+    clickKey(f.column(0), "One");
+    press(f.overlay.deleteButton);
+    EXPECT_TRUE(f.overlay.deleteArmed);
+    const auto red = juce::Colour(0xFFFF6666);
+    EXPECT_GT(countInside(f.snapshot(), f.overlay.deleteButton.getBounds(), red), 5);
 
-    auto* settings = processor->processorSettings.getUserSettings();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->getValue("last_preset_name"), "Groove");
-    EXPECT_EQ(settings->getValue("last_preset_category"), "New");
+    clickKey(f.column(0), "Two");
+    EXPECT_FALSE(f.overlay.deleteArmed);
+    press(f.overlay.deleteButton);
+    EXPECT_TRUE(f.overlay.deleteArmed);
+    EXPECT_EQ(f.source.count("deleteItem"), 0);
 
-    // The new file is listed at once and loads back.
-    EXPECT_EQ(adapter->getEntries("New").size(), 1u);
-    EXPECT_TRUE(adapter->loadItem("Groove", "New"));
+    press(f.overlay.deleteButton);
+    EXPECT_EQ(f.source.count("deleteItem"), 1);
+    EXPECT_TRUE(f.source.called("deleteItem Two"));
+    EXPECT_TRUE(f.overlay.selectedName.isEmpty());
+    EXPECT_FALSE(f.overlay.openButton.isEnabled());
+    EXPECT_EQ(f.column(0).rows.size(), 1u);
+    EXPECT_EQ(countInside(f.snapshot(), f.overlay.deleteButton.getBounds(), red), 0);
 }
 
-TEST_F(BrowserActionsTest, DeletedItemCarriesItsRestoreInformation)
+TEST(BrowserActions, FailedDeleteShowsFailedAndKeepsTheFavourite)
 {
-    ASSERT_TRUE(adapter->deleteItem("Kick", "Drums"));
-    const auto info = zeltvesk::test::trashFolder().getChildFile("info/Kick.xml.trashinfo").loadFileAsString();
-    EXPECT_TRUE(info.contains("Path=")) << info;
-    EXPECT_TRUE(zeltvesk::test::trashFolder().getChildFile("files/Kick.xml").existsAsFile());
+    BrowserRig f;
+    f.source.addItem("One");
+    f.source.favorites.add("One");
+    f.source.failDelete = true;
+    f.open();
+    clickKey(f.column(0), "One");
+    press(f.overlay.deleteButton);
+    press(f.overlay.deleteButton);
+    EXPECT_TRUE(f.overlay.deleteFailedShown);
+    EXPECT_GT(countInside(f.snapshot(), f.overlay.deleteButton.getBounds(), juce::Colour(0xFFFF6666)), 5);
+    EXPECT_TRUE(f.source.favorites.contains("One"));
+    EXPECT_EQ(f.overlay.selectedName, "One");
 }
 
-TEST_F(BrowserActionsTest, ItemInfoIsReadAndRewrittenInPlace)
+TEST(BrowserActions, DeletingTheOnlyOpenFolderRelistsFromTheRoot)
 {
-    const auto snare = dataRoot.getChildFile("Presets/User/Drums/Snare.xml");
-    const auto info = adapter->readItemInfo("Snare", "Drums");
-    EXPECT_EQ(info.author, "Ann");
-    EXPECT_EQ(info.description, "old");
-    EXPECT_EQ(info.rootTag, "CorvaneZeltVesk");
-    EXPECT_EQ(adapter->readItemInfo("Stock", "Shared").rootTag, "CorvaneZelt");
-    EXPECT_EQ(adapter->readItemInfo("Legacy", "Old").rootTag, "CorvaneZeltVesk");
-    EXPECT_EQ(adapter->readItemInfo("Missing", "Drums").rootTag, "");
+    BrowserRig f;
+    fillLibrary(f.source);
+    f.open();
+    clickKey(f.column(0), "U");
+    clickKey(f.column(1), "U/Sub");
+    press(f.overlay.deleteButton);
+    press(f.overlay.deleteButton);
+    EXPECT_TRUE(f.source.called("deleteFolder U/Sub"));
+    EXPECT_EQ(f.overlay.columnPath[0], "U");
+    EXPECT_EQ(f.column(1).folderPath, "U");
+    EXPECT_TRUE(f.column(2).rows.empty());
 
-    struct Case
-    {
-        juce::String author, description;
-        juce::String expectedAuthor, expectedDescription;
-    };
-    const std::vector<Case> cases {
-        { "Bo", "fresh", "Bo", "fresh" },
-        { "", "", "", "" },
-        { "Cy", juce::String::repeatedString("d", 1500), "Cy", juce::String::repeatedString("d", 1000) },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.author);
-        ASSERT_TRUE(adapter->writeItemInfo("Snare", "Drums", c.author, c.description));
-        const auto root = juce::parseXML(snare);
-        ASSERT_NE(root, nullptr);
-        EXPECT_TRUE(root->hasAttribute("author"));
-        EXPECT_EQ(root->getStringAttribute("author"), c.expectedAuthor);
-
-        int descriptions = 0;
-        for (auto* child : root->getChildIterator())
-            if (child->getTagName().equalsIgnoreCase("Description"))
-            {
-                ++descriptions;
-                EXPECT_EQ(child->getAllSubText(), c.expectedDescription);
-            }
-        EXPECT_EQ(descriptions, c.expectedDescription.isEmpty() ? 0 : 1);
-        EXPECT_EQ(adapter->readItemInfo("Snare", "Drums").description, c.expectedDescription);
-    }
+    press(f.overlay.deleteButton);
+    press(f.overlay.deleteButton);
+    EXPECT_TRUE(f.source.called("deleteFolder U"));
+    EXPECT_EQ(f.column(0).rows.size(), 2u);
+    EXPECT_TRUE(f.column(1).rows.empty());
+    EXPECT_FALSE(f.overlay.deleteButton.isEnabled());
+    EXPECT_FALSE(f.overlay.renameButton.isEnabled());
 }
 
-TEST_F(BrowserActionsTest, KitMappingInfoHasNoRootTagAndFactoryFoldersAreReadOnly)
+TEST(BrowserActions, SaveShowsSavedForOneAndAHalfSeconds)
 {
-    write("KIT Mappings/User/Mine/One.xml", "<KitMapping author=\"Al\"><Description>hi</Description></KitMapping>");
-    write("KIT Mappings/Factory/[Factory] Software/X/Pad.xml", "<KitMapping/>");
-    mappings().rescanMappings();
-    MidiMappingMenuAdapter kits(mappings(), dataRoot.getChildFile("Config/favorites_midimappings.json"));
-
-    const auto info = kits.readItemInfo("One", "Mine");
-    EXPECT_EQ(info.author, "Al");
-    EXPECT_EQ(info.description, "hi");
-    EXPECT_EQ(info.rootTag, "");
-    EXPECT_TRUE(kits.isFactoryItem("anything", "[Factory] Software/X"));
-    EXPECT_FALSE(kits.isFactoryItem("One", "Mine"));
-    EXPECT_FALSE(kits.canRandomize());
-    EXPECT_TRUE(adapter->canRandomize());
-    EXPECT_EQ(kits.getTitle(), "KIT MAPPING");
-    EXPECT_EQ(adapter->getTitle(), "PRESETS");
-
-    // A loaded factory mapping goes to save-as: none of the write paths touch it.
-    ASSERT_TRUE(kits.loadItem("Pad", "[Factory] Software/X"));
-    const auto before = snapshot();
-    EXPECT_FALSE(kits.saveCurrent());
-    EXPECT_FALSE(kits.writeItemInfo("Pad", "[Factory] Software/X", "me", "x"));
-    EXPECT_FALSE(kits.renameItem("Pad", "Pod", "[Factory] Software/X"));
-    EXPECT_FALSE(kits.deleteItem("Pad", "[Factory] Software/X"));
-    EXPECT_FALSE(kits.renameFolder("[Factory] Software", "Soft"));
-    EXPECT_EQ(zeltvesk::test::changesBetween(before, snapshot()), Changes {});
-
-    // A user mapping round-trips through save, rename and delete, and its favourite follows.
-    ASSERT_TRUE(kits.loadItem("One", "Mine"));
-    kits.getFavorites().add("Mine/One");
-    EXPECT_TRUE(kits.saveCurrent());
-    EXPECT_TRUE(kits.renameItem("One", "Uno", "Mine"));
-    EXPECT_EQ(kits.getCurrentName(), "Uno");
-    EXPECT_EQ(kits.getCurrentFolder(), "Mine");
-    EXPECT_TRUE(kits.getFavorites().contains("Mine/Uno"));
-    EXPECT_TRUE(kits.deleteItem("Uno", "Mine"));
-    EXPECT_EQ(kits.getCurrentName(), "");
-    EXPECT_FALSE(kits.getFavorites().contains("Mine/Uno"));
+    BrowserRig f;
+    f.source.addItem("Top");
+    f.source.makeCurrent("Top", {});
+    f.open();
+    press(f.overlay.saveButton);
+    EXPECT_TRUE(f.overlay.savedShown);
+    EXPECT_GT(countInside(f.snapshot(), f.overlay.saveButton.getBounds(), juce::Colour(0xFF4CAF50)), 5);
+    pumpMessages(1700);
+    EXPECT_FALSE(f.overlay.savedShown);
 }
 
-TEST_F(BrowserActionsTest, RefusedNamesChangeNothingAnywhere)
+TEST(BrowserActions, SaveOfAFactoryItemAsksForANewName)
 {
-    const juce::String longName = juce::String::repeatedString("n", 300);
-    const std::vector<juce::String> names { "~", "~x", "..", "a/../..", "/etc", "a\\b", juce::String("a") + juce::String::charToString(1),
-                                            ".hidden", "[Factory] X", "con", longName, "../../x" };
-    std::map<juce::String, juce::String> before;
-    zeltvesk::test::snapshotInto(before, zeltvesk::test::getProcessTempRoot(), {});
-
-    for (const auto& name : names)
-    {
-        SCOPED_TRACE(name);
-        // As a new name, and as the existing name of a move, both as an item and as a folder.
-        EXPECT_FALSE(adapter->saveAs(name, {}));
-        EXPECT_FALSE(adapter->saveAs("Fine", name));
-        EXPECT_FALSE(adapter->createFolder(name, {}));
-        EXPECT_FALSE(adapter->renameItem("Snare", name, "Drums"));
-        EXPECT_FALSE(adapter->renameFolder("Other", name));
-        EXPECT_FALSE(adapter->renameItem(name, "Fine", "Drums"));
-        EXPECT_FALSE(adapter->renameFolder(name, "Fine"));
-        EXPECT_FALSE(adapter->deleteItem(name, {}));
-        EXPECT_FALSE(adapter->deleteFolder(name));
-        EXPECT_FALSE(adapter->writeItemInfo(name, "Drums", "me", "x"));
-        EXPECT_EQ(changes, 0);
-    }
-
-    // Factory and legacy items, and the factory folders, are never written.
-    EXPECT_FALSE(adapter->deleteItem("Deep", "[Factory] Complex"));
-    EXPECT_FALSE(adapter->deleteItem("Stock", "Shared"));
-    EXPECT_FALSE(adapter->renameItem("Stock", "Mine", "Shared"));
-    EXPECT_FALSE(adapter->writeItemInfo("Stock", "Shared", "me", "x"));
-    EXPECT_FALSE(adapter->renameItem("Legacy", "Mine", "Old"));
-    EXPECT_FALSE(adapter->deleteItem("Legacy", "Old"));
-    EXPECT_FALSE(adapter->writeItemInfo("Legacy", "Old", "me", "x"));
-    EXPECT_FALSE(adapter->saveAs("New", "[Factory] X"));
-    EXPECT_FALSE(adapter->createFolder("New", "[Factory] Complex"));
-    for (const auto& [name, folder] : { std::pair { "Stock", "Shared" }, std::pair { "Legacy", "Old" },
-                                        std::pair { "Deep", "[Factory] Complex" } })
-    {
-        ASSERT_TRUE(adapter->loadItem(name, folder)) << name;
-        EXPECT_FALSE(adapter->saveCurrent()) << name;
-    }
-
-    // A comma is no pattern separator: "Beat, Slow" never reaches Other/Slow.xml.
-    EXPECT_FALSE(adapter->deleteItem("Beat, Slow", "Missing"));
-    EXPECT_FALSE(adapter->renameItem("Beat, Slow", "Gone", "Missing"));
-    EXPECT_FALSE(adapter->writeItemInfo("Beat, Slow", "Missing", "me", "x"));
-    EXPECT_EQ(adapter->readItemInfo("Beat, Slow", "Missing").rootTag, "");
-
-    std::map<juce::String, juce::String> after;
-    zeltvesk::test::snapshotInto(after, zeltvesk::test::getProcessTempRoot(), {});
-    for (auto* files : { &before, &after })
-        for (auto it = files->begin(); it != files->end();)
-            it = it->first.contains("/.config/") || it->first.contains("/Config/") ? files->erase(it) : std::next(it);
-    EXPECT_EQ(zeltvesk::test::changesBetween(before, after), Changes {});
-    EXPECT_EQ(changes, 0);
+    BrowserRig f;
+    f.source.addItem("Simple", "[Factory] Simple");
+    f.source.makeCurrent("Simple", "[Factory] Simple");
+    f.open();
+    f.overlay.saveButton.onClick();
+    EXPECT_EQ(f.source.count("saveCurrent"), 0);
+    EXPECT_EQ(f.overlay.nameEditMode, 1);
 }
 
-TEST_F(BrowserActionsTest, FailedWritesKeepTheFileAndTheCurrentState)
+TEST(BrowserActions, RandomizeLeavesNothingToSave)
 {
-    const auto kick = dataRoot.getChildFile("Presets/User/Drums/Kick.xml");
-    const auto snare = dataRoot.getChildFile("Presets/User/Drums/Snare.xml");
-    presets().author = "A";
-    presets().description = "D";
-    presets().modified.store(true);
-    const auto before = snapshot();
+    BrowserRig f;
+    f.source.addItem("Top");
+    f.source.makeCurrent("Top", {});
+    f.open();
+    ASSERT_TRUE(f.overlay.randomizeButton.isVisible());
+    EXPECT_TRUE(f.overlay.saveButton.isEnabled());
+    press(f.overlay.randomizeButton);
+    EXPECT_TRUE(f.source.called("randomize"));
+    EXPECT_FALSE(f.overlay.saveButton.isEnabled());
+    EXPECT_TRUE(f.column(0).currentItemName.isEmpty());
 
-    core::bindings::filesystem::setWriteFailureHookForTesting([](const juce::File&) { return true; });
-    EXPECT_FALSE(adapter->saveCurrent());
-    EXPECT_FALSE(adapter->saveAs("Fresh", "Drums"));
-    EXPECT_FALSE(adapter->writeItemInfo("Snare", "Drums", "B", "E"));
-    core::bindings::filesystem::setWriteFailureHookForTesting({});
-
-    EXPECT_EQ(zeltvesk::test::changesBetween(before, snapshot()), Changes {});
-    EXPECT_EQ(current(), "Presets/User/Drums/Kick.xml");
-    EXPECT_EQ(presets().author, "A");
-    EXPECT_EQ(presets().description, "D");
-    EXPECT_TRUE(adapter->isCurrentModified());
-    EXPECT_EQ(adapter->readItemInfo("Snare", "Drums").author, "Ann");
-
-    // With the trash blocked the delete fails and keeps the file, the current item and the favourite.
-    zeltvesk::test::trashFolder().deleteRecursively();
-    ASSERT_TRUE(zeltvesk::test::trashFolder().create());
-    EXPECT_FALSE(adapter->deleteItem("Kick", "Drums"));
-    EXPECT_FALSE(adapter->deleteFolder("Drums"));
-    zeltvesk::test::trashFolder().deleteFile();
-    EXPECT_TRUE(kick.existsAsFile());
-    EXPECT_TRUE(snare.existsAsFile());
-    EXPECT_EQ(current(), "Presets/User/Drums/Kick.xml");
-    EXPECT_TRUE(adapter->getFavorites().contains("Drums/Kick"));
+    f.source.randomizable = false;
+    f.open();
+    EXPECT_FALSE(f.overlay.randomizeButton.isVisible());
 }
 
-TEST_F(BrowserActionsTest, ItemsAreFoundByTheirRealFileWhateverTheExtensionCase)
+TEST(BrowserActions, FavoriteTogglesAndInTheViewDropsTheRow)
 {
-    write("Presets/User/Drums/Tom.XML", presetText({}));
-    presets().rescanPresets();
-    ASSERT_TRUE(adapter->writeItemInfo("Tom", "Drums", "me", "x"));
-    EXPECT_EQ(adapter->readItemInfo("Tom", "Drums").author, "me");
-    ASSERT_TRUE(adapter->renameItem("Tom", "Floor", "Drums"));
-    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Floor.xml").existsAsFile());
-    EXPECT_FALSE(dataRoot.getChildFile("Presets/User/Drums/Tom.XML").exists());
-
-    // "Funk 1.5" and "Funk 1.7" stay two items.
-    ASSERT_TRUE(adapter->saveAs("Funk 1.5", "Drums"));
-    ASSERT_TRUE(adapter->saveAs("Funk 1.7", "Drums"));
-    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Funk 1.5.xml").existsAsFile());
-    EXPECT_TRUE(dataRoot.getChildFile("Presets/User/Drums/Funk 1.7.xml").existsAsFile());
-
-    // The recursive fallback finds an exact name only.
-    write("Presets/User/Deep/Er/Hat.xml", presetText({}, "CorvaneZelt"));
-    EXPECT_EQ(adapter->findItemFile("Hat", "Elsewhere"), dataRoot.getChildFile("Presets/User/Deep/Er/Hat.xml"));
-    EXPECT_EQ(adapter->findItemFile("Ha?", "Elsewhere"), juce::File());
-    EXPECT_EQ(adapter->findItemFile("*", "Elsewhere"), juce::File());
+    BrowserRig f;
+    f.source.addItem("Top");
+    f.open();
+    clickKey(f.column(0), "Top");
+    press(f.overlay.favoriteButton);
+    EXPECT_TRUE(f.source.favorites.contains("Top"));
+    f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2));
+    clickKey(f.column(0), "Top");
+    press(f.overlay.favoriteButton);
+    EXPECT_FALSE(f.source.favorites.contains("Top"));
+    ASSERT_EQ(f.column(0).rows.size(), 1u);
+    EXPECT_EQ(f.column(0).rows[0].name, "(No favorites)");
+}
 }

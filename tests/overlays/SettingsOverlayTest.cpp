@@ -115,6 +115,11 @@ TEST(SettingsOverlay, LayoutAtTheEditorsWidth)
         EXPECT_EQ(o.channelLabel.getX(), 698);
         EXPECT_EQ(o.portBox.isVisible(), standalone);
         EXPECT_EQ(o.bpmDisplay.isVisible(), standalone);
+        // Only the about row and the update notice show the pointing hand.
+        const juce::MouseCursor hand(juce::MouseCursor::PointingHandCursor);
+        EXPECT_EQ(o.aboutLabel.getMouseCursor(), hand);
+        EXPECT_EQ(o.updateNotice.getMouseCursor(), hand);
+        EXPECT_EQ(o.tutorialLabel.getMouseCursor(), juce::MouseCursor());
         if (standalone)
         {
             EXPECT_EQ(xy(o.portBox), juce::Point<int>(869, 74));

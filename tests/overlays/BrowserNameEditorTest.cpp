@@ -1,0 +1,193 @@
+#include "tests/overlays/BrowserTestSupport.h"
+
+namespace zeltvesk::test
+{
+TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* call; // empty: no save
+        bool fieldStays;
+    };
+    const Case cases[] = {
+        { "Groove.. ", "saveAs Groove", false },  { " . . ", "", false },
+        { "con", "", true },                      { "COM1.preset", "", true },
+        { "CONSOLE", "saveAs CONSOLE", false },   { "a:b?c", "saveAs abc", false },
+        { "Groove.xml", "saveAs Groove", false }, { "Taken", "", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        BrowserRig f;
+        f.source.addItem("Taken");
+        f.open();
+        f.overlay.startSaveAs();
+        ASSERT_NE(f.overlay.nameEditor, nullptr);
+        // Typed text passes the field's filter, as keys do.
+        f.overlay.nameEditor->insertTextAtCaret(c.typed);
+        f.overlay.commitNameEditor();
+
+        EXPECT_EQ(f.source.count("saveAs"), juce::String(c.call).isEmpty() ? 0 : 1);
+        if (juce::String(c.call).isNotEmpty())
+            EXPECT_TRUE(f.source.called(c.call));
+        EXPECT_EQ(f.overlay.nameEditor != nullptr, c.fieldStays);
+        if (c.fieldStays)
+            EXPECT_EQ(f.overlay.nameEditor->getText(), c.typed);
+    }
+}
+
+TEST(BrowserNameEditor, SaveAsTargetsTheRootUntilAFolderIsOpened)
+{
+    BrowserRig f;
+    f.source.addItem("Beat", "Grooves");
+    f.source.makeCurrent("Beat", "Grooves");
+    f.open();
+    EXPECT_EQ(f.overlay.columnPath[0], "Grooves");
+    f.overlay.startSaveAs();
+    EXPECT_TRUE(f.overlay.editTargetFolder.isEmpty());
+    EXPECT_TRUE(f.column(0).showInsertMarker);
+    EXPECT_EQ(f.overlay.nameEditor->getTextToShowWhenEmpty(), "Save to root...");
+
+    clickKey(f.column(0), "Grooves");
+    EXPECT_EQ(f.overlay.nameEditor, nullptr);
+    f.overlay.startSaveAs();
+    EXPECT_EQ(f.overlay.editTargetFolder, "Grooves");
+    EXPECT_EQ(f.overlay.editColumn, 1);
+    EXPECT_TRUE(f.column(1).showInsertMarker);
+    EXPECT_FALSE(f.column(0).showInsertMarker);
+    EXPECT_EQ(f.overlay.nameEditor->getTextToShowWhenEmpty(), "Save to Grooves...");
+}
+
+TEST(BrowserNameEditor, SaveAsCopiesTheDescriptionAndRestoresItOnFailure)
+{
+    BrowserRig f;
+    auto& item = f.source.addItem("Beat");
+    item.author = "Someone";
+    item.description = "Busy";
+    f.source.makeCurrent("Beat", {});
+    f.open();
+
+    f.source.failSave = true;
+    f.overlay.startSaveAs();
+    f.overlay.nameEditor->insertTextAtCaret("Copy");
+    f.overlay.commitNameEditor();
+    EXPECT_NE(f.overlay.nameEditor, nullptr);
+    EXPECT_EQ(f.source.currentAuthor, "Someone");
+    EXPECT_EQ(f.source.currentDescription, "Busy");
+
+    f.source.failSave = false;
+    f.overlay.commitNameEditor();
+    EXPECT_EQ(f.overlay.nameEditor, nullptr);
+    ASSERT_NE(f.source.find("Copy", {}), nullptr);
+    EXPECT_EQ(f.source.find("Copy", {})->author, "User");
+    EXPECT_EQ(f.source.find("Copy", {})->description, "Busy");
+    EXPECT_EQ(f.column(0).selectedFileName, "Copy");
+}
+
+TEST(BrowserNameEditor, NewFolderOpensItForTheNextSave)
+{
+    BrowserRig f;
+    f.source.addItem("Beat", "Old");
+    f.source.makeCurrent("Beat", "Old");
+    f.open();
+    EXPECT_FALSE(f.overlay.navigated);
+
+    f.overlay.newFolderButton.triggerClick();
+    pumpMessages(20);
+    ASSERT_EQ(f.overlay.nameEditMode, 2);
+    f.overlay.nameEditor->insertTextAtCaret("Grooves");
+    f.overlay.commitNameEditor();
+    EXPECT_TRUE(f.source.called("createFolder Grooves"));
+    EXPECT_EQ(f.overlay.columnPath[0], "Grooves");
+    EXPECT_TRUE(f.overlay.selectedName.isEmpty());
+    EXPECT_EQ(f.column(0).selectedFolderName, "Grooves");
+    EXPECT_EQ(f.column(1).folderPath, "Grooves");
+    EXPECT_TRUE(f.overlay.navigated);
+
+    f.overlay.startSaveAs();
+    EXPECT_EQ(f.overlay.editTargetFolder, "Grooves");
+}
+
+TEST(BrowserNameEditor, FailedFolderCreationKeepsTheField)
+{
+    BrowserRig f;
+    f.source.addFolder("Grooves");
+    f.open();
+    f.overlay.newFolderButton.triggerClick();
+    pumpMessages(20);
+    f.overlay.nameEditor->insertTextAtCaret("grooves");
+    f.overlay.commitNameEditor();
+    ASSERT_NE(f.overlay.nameEditor, nullptr);
+    EXPECT_EQ(f.overlay.nameEditor->getText(), "grooves");
+}
+
+TEST(BrowserNameEditor, FolderRenamesKeepTheParentAndTheSelectionFollows)
+{
+    for (const auto& [path, expected] : { std::pair { "A/B", "A/C" }, { "A", "C" } })
+    {
+        SCOPED_TRACE(path);
+        BrowserRig f;
+        f.source.addItem("Beat", "A/B");
+        f.open();
+        clickKey(f.column(0), "A");
+        if (juce::String(path) == "A/B")
+            clickKey(f.column(1), "A/B");
+        const int column = juce::String(path) == "A/B" ? 1 : 0;
+
+        f.overlay.renameButton.triggerClick();
+        pumpMessages(20);
+        ASSERT_EQ(f.overlay.nameEditMode, 4);
+        EXPECT_EQ(f.overlay.nameEditor->getText(), juce::String(path).fromLastOccurrenceOf("/", false, false));
+        EXPECT_TRUE(f.column(column).renameTargetIsFolder);
+        f.overlay.nameEditor->setText("C");
+        f.overlay.commitNameEditor();
+
+        EXPECT_TRUE(f.source.called("renameFolder " + juce::String(path) + " -> " + expected));
+        EXPECT_EQ(f.overlay.columnPath[static_cast<size_t>(column)], expected);
+        EXPECT_EQ(f.column(column).selectedFolderName, "C");
+        EXPECT_EQ(f.column(column + 1).folderPath, expected);
+        EXPECT_TRUE(f.overlay.renameButton.isEnabled());
+    }
+}
+
+TEST(BrowserNameEditor, ItemRenameSelectsTheNewNameAndRefusesTakenNames)
+{
+    BrowserRig f;
+    f.source.addItem("Beat", "F");
+    f.source.addItem("Other", "F");
+    f.source.favorites.add("F/Beat");
+    f.open();
+    clickKey(f.column(0), "F");
+    clickKey(f.column(1), "F/Beat");
+    f.overlay.renameButton.triggerClick();
+    pumpMessages(20);
+    ASSERT_EQ(f.overlay.nameEditMode, 3);
+
+    f.overlay.nameEditor->setText("other");
+    f.overlay.commitNameEditor();
+    EXPECT_EQ(f.source.count("renameItem"), 0);
+    ASSERT_NE(f.overlay.nameEditor, nullptr);
+
+    f.overlay.nameEditor->setText("Beat 2");
+    f.overlay.commitNameEditor();
+    EXPECT_TRUE(f.source.called("renameItem F/Beat -> Beat 2"));
+    EXPECT_EQ(f.overlay.selectedName, "Beat 2");
+    EXPECT_EQ(f.column(1).selectedFileName, "Beat 2");
+    EXPECT_TRUE(f.source.favorites.contains("F/Beat 2"));
+    EXPECT_TRUE(f.overlay.deleteButton.isEnabled());
+}
+
+TEST(BrowserNameEditor, PressOnTheOverlayOutsideTheFieldCancels)
+{
+    BrowserRig f;
+    f.open();
+    f.overlay.startSaveAs();
+    const auto inside = f.overlay.nameEditor->getBounds().getCentre();
+    f.overlay.mouseDown(mouseAt(f.overlay, inside.x, inside.y));
+    EXPECT_NE(f.overlay.nameEditor, nullptr);
+    f.overlay.mouseDown(mouseAt(f.overlay, 30, 20));
+    EXPECT_EQ(f.overlay.nameEditor, nullptr);
+    EXPECT_FALSE(f.column(0).showInsertMarker);
+}
+}
