@@ -1,14 +1,12 @@
+#include "bench/BenchHome.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/realtime/BusyScene.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <time.h>
-#include <unistd.h>
 
 namespace
 {
@@ -126,25 +124,14 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    std::string root = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-bench-XXXXXX";
-    if (::mkdtemp(root.data()) == nullptr)
+    const zeltvesk::bench::ScopedBenchHome home;
+    if (! home.isValid())
         return 2;
-    const juce::File rootFolder(root);
-    const auto home = rootFolder.getChildFile("home");
-    const auto dataRoot = rootFolder.getChildFile("data-root");
-    home.getChildFile(".local/share").createDirectory();
-    home.getChildFile(".config").createDirectory();
-    dataRoot.createDirectory();
-    ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    ::setenv("XDG_DATA_HOME", home.getChildFile(".local/share").getFullPathName().toRawUTF8(), 1);
-    ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
-    ::setenv("ZELTVESK_DATA_ROOT", dataRoot.getFullPathName().toRawUTF8(), 1);
 
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    rootFolder.deleteRecursively();
     return 0;
 }

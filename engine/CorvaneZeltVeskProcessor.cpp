@@ -8,6 +8,7 @@
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 
+#include <algorithm>
 #include <random>
 
 using core::modules::midi::NoteMessage;
@@ -23,8 +24,6 @@ struct ClearBlockMidiOnExit
     juce::MidiBuffer*& pointer;
     ~ClearBlockMidiOnExit() { pointer = nullptr; }
 };
-
-bool isNoteOff(const juce::MidiMessage& m) { return m.isNoteOff(true); }
 }
 
 void VeskNoteSink::noteOn(const NoteMessage& message)
@@ -83,7 +82,7 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
         voice.velocity = VelocityGenerator(nextSeed());
     }
     for (auto& line : delayLines)
-        line = std::make_unique<TimingDelayLine>(getSampleRate(), nextSeed());
+        line = std::make_unique<TimingDelayLine>(getSampleRate(), nextSeed(), 0); // the block holds hits, not messages
 
     linearDrumming = std::make_unique<LinearDrummingState>();
     accentBender = std::make_unique<AccentBender>();
@@ -154,6 +153,7 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
 
     cacheParameterIds();
     cacheParameterPointers();
+    refreshVoiceSettings();
     hitList.reserve(768);
 
     scheduler.configure(NoteScheduler::Config {});
@@ -230,8 +230,8 @@ void CorvaneZeltVeskProcessor::registerParameterListeners()
     ids.add(noteDuration);
     ids.addArray(noteParameterIds);
     for (int v = 0; v < 3; ++v)
-        for (auto* suffix : { chaos, velValue, velRandomize, probabilityPre, probabilityPost, shift, humanize,
-                              euclideanSteps, euclideanPulses, euclideanStart, engineProbability })
+        for (auto* suffix : { chaos, velValue, velRandomize, probabilityPre, probabilityPost, shift, humanize, swing,
+                              clockRatio, euclideanSteps, euclideanPulses, euclideanStart, engineProbability })
             ids.add(voice(v, suffix));
     ids.add(ParameterIds::linearGrid);
     for (auto* id : ParameterIds::linearPriorityIds)
@@ -300,8 +300,37 @@ void CorvaneZeltVeskProcessor::NoteChangeNotifier::handleAsyncUpdate()
         manager->onMappingChanged();
 }
 
+void CorvaneZeltVeskProcessor::refreshVoiceSettings()
+{
+    for (size_t v = 0; v < 3; ++v)
+    {
+        const auto& p = voiceParameters[v];
+        auto& settings = voiceSettings[v];
+        auto& clock = voiceClocks[v];
+        auto& line = *delayLines[v];
+        if (p.clockRatio != nullptr)
+            clock.setRatio(p.clockRatio->getIndex());
+        if (p.shift != nullptr)
+        {
+            line.setShift(p.shift->get());
+            clock.shift = p.shift->get();
+        }
+        if (p.humanize != nullptr)
+            line.setHumanize(p.humanize->get());
+        if (p.swing != nullptr)
+            clock.setSwing(p.swing->get());
+        settings.blend = p.blend != nullptr ? p.blend->load() : 0.0f;
+        settings.probabilityPre = p.probabilityPre != nullptr ? p.probabilityPre->load() : 100.0f;
+        settings.probabilityPost = p.probabilityPost != nullptr ? p.probabilityPost->load() : 100.0f;
+        settings.delayed = TimingDelayLine::isDelayed(p.shift != nullptr ? p.shift->get() : 63.0f,
+                                                      p.humanize != nullptr ? p.humanize->get() : 0.0f);
+    }
+}
+
 void CorvaneZeltVeskProcessor::updateEngines()
 {
+    refreshVoiceSettings();
+
     if (internalClock != nullptr)
         internalClock->setBpm(sharedSettings.internalTempo.load());
 
@@ -377,9 +406,6 @@ void CorvaneZeltVeskProcessor::prepareToPlay(double sampleRate, int)
         allNotesOffRequested.store(true);
     currentSampleRate = sampleRate;
 
-    for (auto* b : { &topographicBuffer, &euclideanBuffer, &blendedBuffer, &delayedBuffer })
-        b->ensureSize(2048);
-
     for (auto& voice : voices)
         if (voice.engine != nullptr)
             voice.engine->hardware.sampleRate = voice.engine->zelt.sampleRate = sampleRate;
@@ -418,19 +444,15 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     for (int v = 0; v < 3; ++v)
         channels[v] = voices[(size_t) v].channelIndex.load() + 1;
 
-    if (allNotesOffRequested.exchange(false))
+    if (allNotesOffRequested.load() && allNotesOffRequested.exchange(false))
         allNotesOff(midi);
 
     serveAuditions(channels, transport.bpm, transport.ppq);
 
-    if (parametersChanged.exchange(false))
+    if (parametersChanged.load() && parametersChanged.exchange(false))
         updateEngines();
 
     transport.update(getPlayHead(), n);
-
-    // A wrapper that never reported its rate would leave the bender dividing by zero.
-    if (accentBender != nullptr)
-        accentBender->setTransport(transport.ppq, transport.bpm, getSampleRate() > 0.0 ? getSampleRate() : currentSampleRate);
 
     if (transport.stopped)
         allNotesOff(midi);
@@ -439,10 +461,13 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
 
     for (int v = 0; v < 3; ++v)
         if (voices[(size_t) v].enabled)
-            processVoice(voices[(size_t) v], v, buffer, midi, channels[v]);
+            processVoice(v, n);
 
     if (linearDrumming != nullptr && ! hitList.empty())
     {
+        // Only evaluated hits read the bender's transport. A wrapper that never reported its
+        // rate would leave the bender dividing by zero.
+        accentBender->setTransport(transport.ppq, transport.bpm, getSampleRate() > 0.0 ? getSampleRate() : currentSampleRate);
         resolveLinearDrumming();
         evaluateHits(channels);
     }
@@ -457,18 +482,23 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     midiOutput->sendBlock(midi, currentSampleRate);
 }
 
-void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::AudioBuffer<float>& buffer,
-                                            juce::MidiBuffer& midi, int channel)
+// Most blocks stay within the sixteenth both sources evaluated last: then the block's last
+// sample lies in it too (the sixteenths never decrease), and the search would visit nothing new.
+inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, int m) const
 {
-    const int n = buffer.getNumSamples();
-    const int c = juce::jlimit(0, 15, channel - 1);
+    if (! step.playing || step.scaledBpm <= 0.0 || currentSampleRate <= 0.0 || step.startPosition < 0.0 || m <= 0)
+        return false;
+    const double beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
+    const int64_t first = sixteenthAt(step.startPosition, beatsPerSample, 0);
+    return sixteenthAt(step.startPosition, beatsPerSample, m - 1) == first && voices[(size_t) v].engine->isOnStep(first)
+           && euclidean->isOnStep((uint8_t) v, first);
+}
+
+void CorvaneZeltVeskProcessor::processVoice(int v, int n)
+{
+    auto& voice = voices[(size_t) v];
     auto& clock = voiceClocks[(size_t) v];
     auto& line = *delayLines[(size_t) v];
-    const auto& p = voiceParameters[(size_t) v];
-
-    for (auto* b : { &topographicBuffer, &euclideanBuffer, &blendedBuffer, &delayedBuffer })
-        b->clear();
-    topographicCount = euclideanCount = 0;
 
     if (voice.noteChanged.load())
     {
@@ -480,73 +510,103 @@ void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::Audi
         voice.noteChanged.store(false);
     }
 
-    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
-
-    if (p.clockRatio != nullptr)
-        clock.setRatio(p.clockRatio->getIndex());
-
     if (transport.restart[v])
     {
-        if (voice.engine != nullptr)
-            voice.engine->reset();
-        if (euclidean != nullptr)
-            euclidean->restart((uint8_t) v);
+        voice.engine->reset();
+        euclidean->restart((uint8_t) v);
         clock.reset();
         transport.restart[v] = false;
     }
 
-    if (p.shift != nullptr)
-    {
-        line.setShift(p.shift->get());
-        clock.shift = p.shift->get();
-    }
-    if (p.humanize != nullptr)
-        line.setHumanize(p.humanize->get());
-    if (p.swing != nullptr)
-        clock.setSwing(p.swing->get());
-
+    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
     const auto step = clock.computeStep(position, currentSampleRate, n);
     line.setBpm(step.scaledBpm);
+
     const int m = n - step.skipSamples;
+    if (! staysOnStep(v, step, m) && generateSourceHits(v, step, m))
+        blendSourceHits(v, step.skipSamples);
 
-    const auto noteOn = juce::MidiMessage::noteOn(c + 1, voice.note & 0x7F, (juce::uint8) 100);
+    line.drainHits(n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
+}
 
-    if (voice.engine != nullptr)
+bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, int m)
+{
+    topographicCount = euclideanCount = 0;
+    if (! step.playing || step.scaledBpm <= 0.0 || currentSampleRate <= 0.0)
+        return false;
+
+    // Both pattern sources walk the same sixteenths of the voice's clock: one search feeds both,
+    // in batches, since each source keeps its own state and order within itself.
+    const double beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
+    double start = step.startPosition;
+    SixteenthChange changes[8];
+    int pending = 0;
+    auto* engine = voices[(size_t) v].engine.get();
+    auto flush = [&] {
+        topographicCount += engine->generateAt(changes, pending, topographicHits.data() + topographicCount,
+                                               (int) topographicHits.size() - topographicCount);
+        euclideanCount += euclidean->generateAt((uint8_t) v, changes, pending, euclideanOffsets.data() + euclideanCount,
+                                                EuclideanSequencer::maxHits - euclideanCount);
+        pending = 0;
+    };
+
+    if (start < 0.0)
     {
-        const int count = voice.engine->generate(topographicHits.data(), (int) topographicHits.size(), m,
-                                                 step.startPosition, step.scaledBpm, step.playing);
-        for (int i = 0; i < count; ++i)
-            topographicBuffer.addEvent(noteOn, topographicHits[(size_t) i].sampleIndex);
+        if (m * beatsPerSample + start < 0.0)
+        {
+            flush();
+            return false;
+        }
+        start = 0.0;
     }
 
-    if (euclidean != nullptr)
-    {
-        const int count = euclidean->generate((uint8_t) v, euclideanOffsets.data(), m, step.startPosition,
-                                              step.scaledBpm, step.playing);
+    forEachSixteenthChange(start, beatsPerSample, m, [&](int j, int64_t sixteenth) {
+        changes[pending++] = { j, sixteenth };
+        if (pending == (int) std::size(changes))
+            flush();
+    });
+    flush();
+    return topographicCount > 0 || euclideanCount > 0;
+}
+
+void CorvaneZeltVeskProcessor::blendSourceHits(int v, int skip)
+{
+    auto& voice = voices[(size_t) v];
+    const auto& settings = voiceSettings[(size_t) v];
+
+    // A source's hits at one offset count once, as note-ons collected from a MIDI buffer would.
+    auto collect = [skip](int32_t* offsets, int count, auto offsetOf) {
+        int kept = 0;
         for (int i = 0; i < count; ++i)
-            euclideanBuffer.addEvent(noteOn, euclideanOffsets[(size_t) i]);
-    }
-
-    const float blend = p.blend != nullptr ? p.blend->load() : 0.0f;
-
-    topographicCount = collectNoteOns(topographicNoteOns.data(), topographicBuffer, step.skipSamples);
-    euclideanCount = collectNoteOns(euclideanNoteOns.data(), euclideanBuffer, step.skipSamples);
+        {
+            const int offset = skip + offsetOf(i);
+            if (kept > 0 && offset == offsets[kept - 1])
+                continue;
+            if (kept == maxCollectedNoteOns)
+                break;
+            offsets[kept++] = offset;
+        }
+        return kept;
+    };
+    const int topographic = collect(topographicOffsets.data(), topographicCount,
+                                    [this](int i) { return topographicHits[(size_t) i].sampleIndex; });
+    const int euclideanHits = collect(euclideanOffsets.data(), euclideanCount,
+                                      [this](int i) { return euclideanOffsets[(size_t) i]; });
 
     const bool editor = uiEventFeed.isEnabled();
-    const uint8_t hitKind = voice.engine != nullptr ? voice.engine->getHitKind(v) : 0;
-    const auto startStep = euclidean != nullptr ? euclidean->getRecord((uint8_t) v).start : 1;
-    const bool onStartStep = euclidean != nullptr && euclidean->getRecord((uint8_t) v).lastStep == startStep - 1;
+    const uint8_t hitKind = voice.engine->getHitKind(v);
+    const auto& record = euclidean->getRecord((uint8_t) v);
+    const bool onStartStep = record.lastStep == record.start - 1;
 
-    for (int a = 0, b = 0; a < topographicCount || b < euclideanCount;)
+    int blended = 0;
+    for (int a = 0, b = 0; a < topographic || b < euclideanHits;)
     {
-        const bool hasA = a < topographicCount;
-        const bool hasB = b < euclideanCount;
-        const int t = hasA && hasB ? juce::jmin(topographicNoteOns[(size_t) a].offset, euclideanNoteOns[(size_t) b].offset)
-                                   : (hasA ? topographicNoteOns[(size_t) a].offset : euclideanNoteOns[(size_t) b].offset);
-        const bool takeA = hasA && topographicNoteOns[(size_t) a].offset == t;
-        const bool takeB = hasB && euclideanNoteOns[(size_t) b].offset == t;
-        const auto& topographicMessage = topographicNoteOns[(size_t) (takeA ? a : 0)].message;
-        const auto& euclideanMessage = euclideanNoteOns[(size_t) (takeB ? b : 0)].message;
+        const bool hasA = a < topographic;
+        const bool hasB = b < euclideanHits;
+        const int t = hasA && hasB ? juce::jmin(topographicOffsets[(size_t) a], euclideanOffsets[(size_t) b])
+                                   : (hasA ? topographicOffsets[(size_t) a] : euclideanOffsets[(size_t) b]);
+        const bool takeA = hasA && topographicOffsets[(size_t) a] == t;
+        const bool takeB = hasB && euclideanOffsets[(size_t) b] == t;
         if (takeA)
             ++a;
         if (takeB)
@@ -557,18 +617,16 @@ void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::Audi
         bool euclideanChosen = false;
         if (takeA && takeB)
         {
-            euclideanChosen = u < blend;
+            euclideanChosen = u < settings.blend;
             topographicChosen = ! euclideanChosen;
         }
         else if (takeA)
-            topographicChosen = u >= blend;
+            topographicChosen = u >= settings.blend;
         else
-            euclideanChosen = u < blend;
+            euclideanChosen = u < settings.blend;
 
-        if (topographicChosen)
-            blendedBuffer.addEvent(topographicMessage, t);
-        else if (euclideanChosen)
-            blendedBuffer.addEvent(euclideanMessage, t);
+        if (topographicChosen || euclideanChosen)
+            blendedOffsets[(size_t) blended++] = t;
 
         if (editor)
         {
@@ -586,40 +644,22 @@ void CorvaneZeltVeskProcessor::processVoice(VoiceState& voice, int v, juce::Audi
         }
     }
 
-    const float shiftValue = p.shift != nullptr ? p.shift->get() : 63.0f;
-    const float humanizeValue = p.humanize != nullptr ? p.humanize->get() : 0.0f;
-    const bool delayed = TimingDelayLine::isDelayed(shiftValue, humanizeValue);
-
-    for (const auto meta : blendedBuffer)
+    // Every source hit carries the voice's note at velocity 100.
+    constexpr uint8_t sourceVelocity = 100;
+    auto& line = *delayLines[(size_t) v];
+    for (int i = 0; i < blended; ++i)
     {
-        const auto message = meta.getMessage();
-        if (! message.isNoteOn())
-            continue;
-        const int velocity = message.getVelocity();
-        if (delayed)
-            line.addNote(juce::MidiMessage::noteOn(c + 1, voice.note & 0x7F, (juce::uint8) juce::jmin(velocity, 127)),
-                         meta.samplePosition, channel, &midi);
+        if (settings.delayed)
+            line.addHit((uint8_t) (voice.note & 0x7F), sourceVelocity, blendedOffsets[(size_t) i]);
         else
-            pushHitCandidate(v, meta.samplePosition, voice.note, (uint8_t) velocity);
-    }
-
-    line.drain(n, delayedBuffer);
-
-    for (const auto meta : delayedBuffer)
-    {
-        const auto message = meta.getMessage();
-        if (message.isNoteOn())
-            pushHitCandidate(v, meta.samplePosition, message.getNoteNumber(), (uint8_t) message.getVelocity());
-        else if (isNoteOff(message))
-            midi.addEvent(message, meta.samplePosition);
+            pushHitCandidate(v, blendedOffsets[(size_t) i], voice.note, sourceVelocity);
     }
 }
 
 void CorvaneZeltVeskProcessor::pushHitCandidate(int v, int sampleOffset, int note, uint8_t velocity)
 {
     HitGates gates;
-    const auto* pre = voiceParameters[(size_t) v].probabilityPre;
-    gates.preProbability = pre != nullptr ? pre->load() : 100.0f;
+    gates.preProbability = voiceSettings[(size_t) v].probabilityPre;
     gates.preMute = false;
     const auto result = passesProbability(gates, random);
 
@@ -678,8 +718,7 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 
         HitGates gates;
         gates.preProbability = 100.0f;
-        const auto* post = voiceParameters[(size_t) hit.voice].probabilityPost;
-        gates.postProbability = post != nullptr ? post->load() : 100.0f;
+        gates.postProbability = voiceSettings[(size_t) hit.voice].probabilityPost;
         const auto decision = evaluateHit(gates, false, voices[(size_t) hit.voice].velocity, accentBender.get(),
                                           hit.sampleOffset, random);
 
@@ -702,8 +741,12 @@ void CorvaneZeltVeskProcessor::evaluateHits(const int* channels)
 void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, int sampleOffset, int channel)
 {
     // All voices share one channel: a key another voice still holds is ended first, or its
-    // note-off would later cut this note short.
-    for (int other = 0; other < 3; ++other)
+    // note-off would later cut this note short. Mostly no other voice holds the key.
+    const auto& held = scheduler.getNotes();
+    const bool keyHeldElsewhere = std::any_of(held.begin(), held.end(), [voice, note](const auto& n) {
+        return n.group == 0 && n.note == note && n.voice != voice && n.voice >= 0 && n.voice <= 2;
+    });
+    for (int other = 0; other < 3 && keyHeldElsewhere; ++other)
     {
         if (other == voice)
             continue;
@@ -730,9 +773,13 @@ void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, i
 
 void CorvaneZeltVeskProcessor::serveAuditions(const int* channels, double bpm, double ppq)
 {
+    // Most blocks find nothing queued and leave the lock alone.
+    if (! auditionsWaiting.load())
+        return;
     size_t count = 0;
     {
         const juce::SpinLock::ScopedLockType lock(auditionLock);
+        auditionsWaiting.store(false);
         count = auditionCount;
         for (size_t i = 0; i < count; ++i)
             auditionWork[i] = auditionQueue[(auditionHead + i) % auditionCapacity];
@@ -808,6 +855,7 @@ void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)
         ++auditionCount;
     else
         auditionHead = (auditionHead + 1) % auditionCapacity;
+    auditionsWaiting.store(true);
 }
 
 double CorvaneZeltVeskProcessor::getNoteLengthSamples() const

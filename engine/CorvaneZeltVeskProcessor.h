@@ -167,6 +167,15 @@ private:
         std::atomic<float>* velValue = nullptr;
     };
 
+    // The values the block reads of a voice's parameters, taken whenever a parameter changes.
+    struct VoiceSettings
+    {
+        float blend = 0.0f;
+        float probabilityPre = 100.0f;
+        float probabilityPost = 100.0f;
+        bool delayed = false;
+    };
+
     // Follows output devices appearing and disappearing (standalone only).
     class OutputDeviceWatcher : public juce::Timer
     {
@@ -202,7 +211,11 @@ private:
     void cacheParameterPointers();
     void updateEngines();
     void serveAuditions(const int* channels, double bpm, double ppq);
-    void processVoice(VoiceState& voice, int index, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int channel);
+    void refreshVoiceSettings();
+    void processVoice(int index, int numSamples);
+    bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
+    bool generateSourceHits(int index, const VoiceStep& step, int numSamples);
+    void blendSourceHits(int index, int skipSamples);
     void pushHitCandidate(int voice, int sampleOffset, int note, uint8_t velocity);
     void resolveLinearDrumming();
     void evaluateHits(const int* channels);
@@ -216,13 +229,12 @@ private:
     SharedSettings sharedSettings;
 
     std::vector<HitCandidate> hitList;
-    std::array<CollectedNoteOn, maxCollectedNoteOns> topographicNoteOns;
-    std::array<CollectedNoteOn, maxCollectedNoteOns> euclideanNoteOns;
     std::array<TopographicHit, 128> topographicHits {};
-    std::array<int32_t, 128> euclideanOffsets {};
+    std::array<int32_t, maxCollectedNoteOns> topographicOffsets {};
+    std::array<int32_t, EuclideanSequencer::maxHits> euclideanOffsets {};
+    std::array<int32_t, 2 * maxCollectedNoteOns> blendedOffsets {};
     int32_t topographicCount = 0;
     int32_t euclideanCount = 0;
-    juce::MidiBuffer topographicBuffer, euclideanBuffer, blendedBuffer, delayedBuffer;
 
     std::unique_ptr<AccentBender> accentBender;
 
@@ -235,6 +247,7 @@ private:
 
     std::array<juce::String, 3> velRandomizeIds;
     std::array<VoiceParameters, 3> voiceParameters {};
+    std::array<VoiceSettings, 3> voiceSettings {};
     std::atomic<float>* noteDurationValue = nullptr;
 
     core::modules::midi::NoteScheduler scheduler { 1024 };
@@ -250,6 +263,7 @@ private:
     size_t auditionHead = 0;
     size_t auditionCount = 0;
     juce::SpinLock auditionLock;
+    std::atomic<bool> auditionsWaiting { false }; // set under the lock with every request
     std::array<AuditionRequest, auditionCapacity> auditionWork {};
 
     std::array<int, 768> scheduleOrder {};

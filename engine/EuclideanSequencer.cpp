@@ -1,7 +1,5 @@
 #include "engine/EuclideanSequencer.h"
 
-#include "engine/StepBoundaries.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -61,14 +59,35 @@ int EuclideanSequencer::generate(uint8_t voice, int32_t* offsets, int numSamples
 
     int count = 0;
     forEachSixteenthChange(startPosition, beatsPerSample, numSamples, [&](int j, int64_t sixteenth) {
-        const auto index = static_cast<int>(sixteenth % record.steps);
-        if (index == record.lastStep)
-            return;
-        if (record.flags[(size_t) index] == 1 && count < maxHits)
-            offsets[count++] = j;
-        record.lastStep = static_cast<uint8_t>(index);
+        visitChange(record, j, sixteenth, offsets, maxHits, count);
     });
     return count;
+}
+
+int EuclideanSequencer::generateAt(uint8_t voice, const SixteenthChange* changes, int count, int32_t* offsets,
+                                   int maxOffsets)
+{
+    if (voice > 2)
+        return 0;
+    auto& record = records[voice];
+    if (record.changed)
+        rebuildPattern(voice);
+
+    int written = 0;
+    for (int i = 0; i < count; ++i)
+        visitChange(record, changes[i].sample, changes[i].sixteenth, offsets, maxOffsets, written);
+    return written;
+}
+
+void EuclideanSequencer::visitChange(VoiceRecord& record, int j, int64_t sixteenth, int32_t* offsets, int maxOffsets,
+                                     int& count)
+{
+    const auto index = static_cast<int>(sixteenth % record.steps);
+    if (index == record.lastStep)
+        return;
+    if (record.flags[(size_t) index] == 1 && count < maxOffsets)
+        offsets[count++] = j;
+    record.lastStep = static_cast<uint8_t>(index);
 }
 
 void EuclideanSequencer::rebuildPattern(uint8_t voice)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StepBoundaries.h"
+
 #include <array>
 #include <cstdint>
 
@@ -29,6 +31,17 @@ public:
 
     // Writes the sample offsets of the block's pulses into offsets (at most 128); returns their count.
     int generate(uint8_t voice, int32_t* offsets, int numSamples, double startPosition, double bpm, bool playing);
+    // The same for sixteenth changes found by the caller (forEachSixteenthChange over the
+    // stretch generate would search, with playing, tempo and a negative start already handled);
+    // writes at most maxOffsets.
+    int generateAt(uint8_t voice, const SixteenthChange* changes, int count, int32_t* offsets, int maxOffsets);
+    // Whether a visit of this sixteenth would do nothing: its step is the one evaluated last and
+    // the pattern needs no rebuild.
+    bool isOnStep(uint8_t voice, int64_t sixteenth) const
+    {
+        const auto& record = records[voice];
+        return ! record.changed && record.lastStep == (int) (sixteenth % record.steps);
+    }
     void rebuildPattern(uint8_t voice);
 
     // Takes over the voice's parameters (steps 2..32, pulses and start within steps) and marks
@@ -42,6 +55,9 @@ public:
     const VoiceRecord& getRecord(uint8_t voice) const { return records[voice]; }
 
 private:
+    static void visitChange(VoiceRecord& record, int j, int64_t sixteenth, int32_t* offsets, int maxOffsets,
+                            int& count);
+
     std::array<VoiceRecord, 3> records {};
     double sampleRate = 44100.0;
 };

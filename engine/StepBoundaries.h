@@ -1,7 +1,33 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+// One sample at which a stretch enters a new sixteenth, as forEachSixteenthChange visits it.
+struct SixteenthChange
+{
+    int32_t sample;
+    int64_t sixteenth;
+};
+
+// floor and ceil to an integer without the library calls; exact for finite values within
+// the range of int64_t, which beat positions and sample counts stay well inside.
+inline int64_t floorToInt64(double x)
+{
+    const auto t = (int64_t) x;
+    return (double) t > x ? t - 1 : t;
+}
+
+inline int64_t ceilToInt64(double x)
+{
+    const auto t = (int64_t) x;
+    return (double) t < x ? t + 1 : t;
+}
+
+// The sixteenth sample j of a stretch lies in; never decreases with j for a positive tempo.
+inline int64_t sixteenthAt(double position, double beatsPerSample, int64_t j)
+{
+    return floorToInt64((position + (double) j * beatsPerSample) * 4.0);
+}
 
 // Calls visit(j, sixteenth) for sample 0 and for every sample j of the stretch at which
 // floor((position + j * beatsPerSample) * 4) differs from the sample before. The sources would
@@ -10,21 +36,21 @@
 template <typename Visit>
 void forEachSixteenthChange(double position, double beatsPerSample, int numSamples, Visit&& visit)
 {
-    auto sixteenthAt = [&](int64_t j) { return (int64_t) std::floor((position + (double) j * beatsPerSample) * 4.0); };
+    auto at = [&](int64_t j) { return sixteenthAt(position, beatsPerSample, j); };
 
     int64_t j = 0;
     while (j < numSamples)
     {
-        const int64_t current = sixteenthAt(j);
+        const int64_t current = at(j);
         visit((int) j, current);
 
         const double target = ((double) (current + 1) / 4.0 - position) / beatsPerSample;
-        int64_t next = target < (double) numSamples ? (int64_t) std::ceil(target) : (int64_t) numSamples;
+        int64_t next = target < (double) numSamples ? ceilToInt64(target) : (int64_t) numSamples;
         if (next <= j)
             next = j + 1;
-        while (next > j + 1 && sixteenthAt(next - 1) != current)
+        while (next > j + 1 && at(next - 1) != current)
             --next;
-        while (next < numSamples && sixteenthAt(next) == current)
+        while (next < numSamples && at(next) == current)
             ++next;
         j = next;
     }

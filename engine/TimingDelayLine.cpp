@@ -11,10 +11,10 @@ bool isNoteOffEvent(const juce::MidiMessage& message)
 }
 }
 
-TimingDelayLine::TimingDelayLine(double rate, uint32_t seed)
+TimingDelayLine::TimingDelayLine(double rate, uint32_t seed, size_t reservedEvents)
     : sampleRate(rate), generator(seed)
 {
-    events.reserve(maxEvents + 1);
+    events.reserve(reservedEvents);
 }
 
 void TimingDelayLine::setShift(float value) noexcept
@@ -59,6 +59,35 @@ void TimingDelayLine::addNote(const juce::MidiMessage& noteOn, int sampleOffset,
     const int64_t delay = nextDelay();
     events.push_back({ noteOn, clock + sampleOffset + delay, channel });
     flushStale(midi);
+}
+
+void TimingDelayLine::addHit(uint8_t note, uint8_t velocity, int sampleOffset)
+{
+    static_assert((maxHits & (maxHits - 1)) == 0, "the ring index wraps by mask");
+    constexpr int mask = maxHits - 1;
+    const PendingHit hit { clock + sampleOffset + nextDelay(), hitSequence++, note, velocity };
+
+    if (hitCount == maxHits)
+    {
+        int oldest = 0;
+        for (int k = 1; k < hitCount; ++k)
+            if (hits[(size_t) ((hitHead + k) & mask)].sequence - hits[(size_t) ((hitHead + oldest) & mask)].sequence > (1u << 31))
+                oldest = k;
+        for (int k = oldest; k > 0; --k)
+            hits[(size_t) ((hitHead + k) & mask)] = hits[(size_t) ((hitHead + k - 1) & mask)];
+        hitHead = (hitHead + 1) & mask;
+        --hitCount;
+    }
+
+    // Insertion from the tail: a new hit is usually the latest one due.
+    int k = hitCount;
+    while (k > 0 && hits[(size_t) ((hitHead + k - 1) & mask)].due > hit.due)
+    {
+        hits[(size_t) ((hitHead + k) & mask)] = hits[(size_t) ((hitHead + k - 1) & mask)];
+        --k;
+    }
+    hits[(size_t) ((hitHead + k) & mask)] = hit;
+    ++hitCount;
 }
 
 void TimingDelayLine::flushStale(juce::MidiBuffer* midi)
@@ -121,4 +150,5 @@ void TimingDelayLine::allNotesOff(juce::MidiBuffer& midi)
         if (isNoteOffEvent(event.message))
             midi.addEvent(event.message, 0);
     events.clear();
+    hitCount = 0;
 }

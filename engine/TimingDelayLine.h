@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -20,7 +21,20 @@ public:
         int32_t channel = 0;
     };
 
+    // A held note-on of the processor's own path: plain data, kept in order of due time (ties
+    // in the order they came), so the earliest is always at the head.
+    struct PendingHit
+    {
+        int64_t due = 0;
+        uint32_t sequence = 0;
+        uint8_t note = 0;
+        uint8_t velocity = 0;
+    };
+
     static constexpr int maxEvents = 10000;
+    // A voice hits at most once per sixteenth of its clock and holds a hit for under two beats
+    // of it, so a few dozen are ever held; beyond this the oldest is dropped.
+    static constexpr int maxHits = 256;
     // The late shift starts at 63.05 inclusive; |s - 63| >= 0.05 in floats would miss 63.05f
     // itself, which rounds just below 63.05.
     static constexpr float lateShiftStart = 63.05f;
@@ -34,7 +48,8 @@ public:
         return table;
     }();
 
-    explicit TimingDelayLine(double sampleRate, uint32_t seed = std::random_device {}());
+    explicit TimingDelayLine(double sampleRate, uint32_t seed = std::random_device {}(),
+                             size_t reservedEvents = (size_t) maxEvents + 1);
 
     // Whether a voice's hits go through its delay line: any shift outside the dead band
     // around 63 (early shifts pass with zero delay) or any humanize.
@@ -52,6 +67,27 @@ public:
     void flushStale(juce::MidiBuffer* midi);
     void drain(int numSamples, juce::MidiBuffer& delayed);
 
+    // The note-on path without MIDI objects: addHit delays like addNote; drainHits hands
+    // visit(offset, note, velocity) every hit due in the block in time order and advances the
+    // clock like drain (it leaves the held MIDI events alone).
+    void addHit(uint8_t note, uint8_t velocity, int sampleOffset);
+    template <typename Visit>
+    void drainHits(int numSamples, Visit&& visit)
+    {
+        const int64_t blockEnd = clock + numSamples;
+        while (hitCount > 0 && hits[(size_t) hitHead].due < blockEnd)
+        {
+            const auto& hit = hits[(size_t) hitHead];
+            if (hit.due >= clock)
+                visit((int) (hit.due - clock), hit.note, hit.velocity);
+            hitHead = (hitHead + 1) & (maxHits - 1);
+            --hitCount;
+        }
+        clock = blockEnd;
+    }
+    int64_t getEarliestHitDue() const noexcept { return hitCount > 0 ? hits[(size_t) hitHead].due : INT64_MAX; }
+    int getHitCount() const noexcept { return hitCount; }
+
     // All notes off: hands out every held note-off at offset 0, then drops all held events.
     void allNotesOff(juce::MidiBuffer& midi);
 
@@ -62,6 +98,10 @@ private:
     int64_t nextDelay();
 
     std::vector<PendingEvent> events;
+    std::array<PendingHit, maxHits> hits {};
+    int hitHead = 0;
+    int hitCount = 0;
+    uint32_t hitSequence = 0;
     double sampleRate;
     double bpm = 120.0;
     float shift = 63.0f;

@@ -1,7 +1,5 @@
 #include "engine/TopographicEngine.h"
 
-#include "engine/StepBoundaries.h"
-
 #include "engine/ChaosType.h"
 #include "engine/DrumMap.h"
 
@@ -58,10 +56,20 @@ uint8_t TopographicEngine::readMapLevel(int step, int instrument, uint8_t x, uin
     return (uint8_t) mix(near, far, wy);
 }
 
+// An instrument at density 0 can never hit (its level is clamped to 255, the threshold), so
+// its map read is skipped; its draw is kept.
 void TopographicEngine::evaluateZelt(ZeltSet& set, int step, bool hits[3])
 {
     for (int k = 0; k < 3; ++k)
     {
+        if (set.density[k] == 0)
+        {
+            if (set.chaos > 0)
+                nextRandom(set.rng);
+            hits[k] = false;
+            set.hitKind[k] = noHit;
+            continue;
+        }
         const int level = readMapLevel(step, k, set.x, set.y);
         int jittered = level;
         if (set.chaos > 0)
@@ -84,6 +92,12 @@ void TopographicEngine::evaluateHardware(HardwareSet& set, int step, bool hits[3
 
     for (int k = 0; k < 3; ++k)
     {
+        if (set.density[k] == 0)
+        {
+            hits[k] = false;
+            set.hitKind[k] = noHit;
+            continue;
+        }
         const int level = readMapLevel(step, k, set.x, set.y);
         const int boosted = std::min(level + set.perturbation[k], 255);
         set.hitKind[k] = classify(level, boosted, set.density[k], hits[k]);
@@ -107,18 +121,25 @@ int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSa
 
     int written = 0;
     forEachSixteenthChange(positionBeats, beatsPerSample, numSamples, [&](int j, int64_t sixteenth) {
-        const auto step = (uint8_t) (sixteenth % drumMapSteps);
-        if (step == set.lastStep)
-            return;
-        set.lastStep = step;
-
-        bool hits[3] {};
-        evaluateStep(set, step, hits);
-        for (int k = 0; k < 3; ++k)
-            if (hits[k] && written < maxHits)
-                out[written++] = { j, (uint8_t) k };
+        visitChange(set, j, sixteenth, out, maxHits, written, evaluateStep);
     });
     return written;
+}
+
+template <typename Set, typename EvaluateStep>
+void TopographicEngine::visitChange(Set& set, int j, int64_t sixteenth, TopographicHit* out, int maxHits,
+                                    int& written, EvaluateStep evaluateStep)
+{
+    const auto step = (uint8_t) (sixteenth % drumMapSteps);
+    if (step == set.lastStep)
+        return;
+    set.lastStep = step;
+
+    bool hits[3] {};
+    evaluateStep(set, step, hits);
+    for (int k = 0; k < 3; ++k)
+        if (hits[k] && written < maxHits)
+            out[written++] = { j, (uint8_t) k };
 }
 
 int TopographicEngine::generate(TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm,
@@ -129,6 +150,20 @@ int TopographicEngine::generate(TopographicHit* out, int maxHits, int numSamples
                                   positionBeats, bpm, playing, evaluateHardware);
     const int zeltCount = run(zelt, hardwareActive ? nullptr : out, hardwareActive ? 0 : maxHits, numSamples,
                               positionBeats, bpm, playing, evaluateZelt);
+    return hardwareActive ? hardwareCount : zeltCount;
+}
+
+int TopographicEngine::generateAt(const SixteenthChange* changes, int count, TopographicHit* out, int maxHits)
+{
+    const bool hardwareActive = mode == (uint8_t) ChaosType::Hardware;
+    int hardwareCount = 0;
+    int zeltCount = 0;
+    for (int i = 0; i < count; ++i)
+        visitChange(hardware, changes[i].sample, changes[i].sixteenth, hardwareActive ? out : nullptr,
+                    hardwareActive ? maxHits : 0, hardwareCount, evaluateHardware);
+    for (int i = 0; i < count; ++i)
+        visitChange(zelt, changes[i].sample, changes[i].sixteenth, hardwareActive ? nullptr : out,
+                    hardwareActive ? 0 : maxHits, zeltCount, evaluateZelt);
     return hardwareActive ? hardwareCount : zeltCount;
 }
 

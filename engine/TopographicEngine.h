@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DrumMap.h"
+#include "engine/StepBoundaries.h"
 #include "engine/TopographicHit.h"
 
 #include <cstdint>
@@ -49,6 +51,16 @@ public:
 
     // Writes the active mode's hits into out (at most maxHits) and returns their count.
     int generate(TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm, bool playing);
+    // The same for sixteenth changes found by the caller (forEachSixteenthChange over the
+    // stretch generate would search, with playing, tempo and a negative start already handled),
+    // so that several sources share one search.
+    int generateAt(const SixteenthChange* changes, int count, TopographicHit* out, int maxHits);
+    // Whether both modes have evaluated this sixteenth's step already, so a visit does nothing.
+    bool isOnStep(int64_t sixteenth) const
+    {
+        const auto step = (uint8_t) (sixteenth % drumMapSteps);
+        return hardware.lastStep == step && zelt.lastStep == step;
+    }
     void reset();
 
     // The active mode's outcome for an instrument at its last evaluated step, and that step.
@@ -64,6 +76,9 @@ private:
     template <typename Set, typename EvaluateStep>
     static int run(Set& set, TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm,
                    bool playing, EvaluateStep evaluateStep);
+    template <typename Set, typename EvaluateStep>
+    static void visitChange(Set& set, int j, int64_t sixteenth, TopographicHit* out, int maxHits, int& written,
+                            EvaluateStep evaluateStep);
 
     static void evaluateZelt(ZeltSet& set, int step, bool hits[3]);
     static void evaluateHardware(HardwareSet& set, int step, bool hits[3]);

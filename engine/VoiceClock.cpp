@@ -36,7 +36,8 @@ VoiceStep VoiceClock::computeStep(const ClockPosition& position, double sampleRa
     result.scaledBpm = scaled.bpm;
     result.playing = scaled.playing;
 
-    double p = applySwing(scaled.ppq, getMultiplier());
+    // The multiplier costs a division; without swing it is not needed.
+    double p = std::abs(swing) < 0.01f ? scaled.ppq : applySwing(scaled.ppq, getMultiplier());
 
     if (shift < 62.95f)
     {

@@ -34,3 +34,14 @@ TEST(StepBoundaries, VisitsTheSamplesAPerSampleWalkWouldSee)
         ASSERT_EQ(visited, expected) << "start " << start << " beats/sample " << beatsPerSample << " n " << n;
     }
 }
+
+TEST(StepBoundaries, IntegerFloorAndCeilMatchTheLibrary)
+{
+    const double values[] { 0.0, -0.0, 0.25, -0.25, 1.0, -1.0, 2.5, -2.5, 1e-300, -1e-300, 3.999999999999999,
+                            -3.999999999999999, 4503599627370495.5, -4503599627370495.5, 1e15 + 0.5, 123456.0 };
+    for (const double x : values)
+    {
+        EXPECT_EQ(floorToInt64(x), (int64_t) std::floor(x)) << x;
+        EXPECT_EQ(ceilToInt64(x), (int64_t) std::ceil(x)) << x;
+    }
+}

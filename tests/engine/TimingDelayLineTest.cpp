@@ -221,3 +221,74 @@ TEST_F(DelayLineAt120, AllNotesOffHandsOutHeldNoteOffsAndEmptiesTheLine)
     EXPECT_EQ(line.getClock(), 512);
 }
 }
+
+namespace
+{
+struct Hit
+{
+    int offset, note, velocity;
+    bool operator==(const Hit& o) const { return offset == o.offset && note == o.note && velocity == o.velocity; }
+};
+
+// Both paths of one seed, fed the same notes over blocks of varying shift, humanize and tempo,
+// hand out the same note-ons at the same offsets in the same order.
+TEST(TimingDelayLineHits, HitPathMatchesTheMessagePath)
+{
+    TimingDelayLine messages(48000.0, 321), hits(48000.0, 321, 0);
+    std::mt19937 rng(5);
+    juce::MidiBuffer midi, delayed;
+    for (int block = 0; block < 3000; ++block)
+    {
+        const float shift = (float) (rng() % 127);
+        const float humanize = block % 3 == 0 ? 0.0f : (float) (rng() % 128);
+        const double bpm = 40.0 + (double) (rng() % 900);
+        const int n = 1 + (int) (rng() % 1024);
+        for (auto* line : { &messages, &hits })
+        {
+            line->setShift(shift);
+            line->setHumanize(humanize);
+            line->setBpm(bpm);
+        }
+        for (int k = (int) (rng() % 4); k > 0; --k)
+        {
+            const int offset = (int) (rng() % (uint32_t) n);
+            const int note = (int) (rng() % 128);
+            messages.addNote(noteOn(note), offset, 10, &midi);
+            hits.addHit((uint8_t) note, 100, offset);
+        }
+
+        delayed.clear();
+        messages.drain(n, delayed);
+        std::vector<Hit> expected, actual;
+        for (const auto& e : eventsOf(delayed))
+            expected.push_back({ e.offset, e.message.getNoteNumber(), e.message.getVelocity() });
+        hits.drainHits(n, [&](int offset, uint8_t note, uint8_t velocity) { actual.push_back({ offset, note, velocity }); });
+        ASSERT_EQ(actual, expected) << "block " << block;
+        ASSERT_EQ(hits.getClock(), messages.getClock());
+    }
+    EXPECT_TRUE(midi.isEmpty());
+}
+
+TEST(TimingDelayLineHits, AFullRingDropsTheOldestAndAllNotesOffEmptiesIt)
+{
+    TimingDelayLine line(48000.0, 1, 0);
+    line.setBpm(120.0);
+    line.setShift(126.0f);
+    // Offsets falling, so the first hit added is also the last one due.
+    for (int i = 0; i <= TimingDelayLine::maxHits; ++i)
+        line.addHit((uint8_t) (i % 128), 100, 4000 - i);
+    EXPECT_EQ(line.getHitCount(), TimingDelayLine::maxHits);
+
+    std::vector<int> offsets;
+    line.drainHits(20000, [&](int offset, uint8_t, uint8_t) { offsets.push_back(offset); });
+    ASSERT_EQ(offsets.size(), (size_t) TimingDelayLine::maxHits);
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    EXPECT_EQ(offsets.back(), 3999 + 11812) << "the hit added first was dropped";
+
+    line.addHit(40, 100, 0);
+    juce::MidiBuffer midi;
+    line.allNotesOff(midi);
+    EXPECT_EQ(line.getHitCount(), 0);
+    EXPECT_EQ(line.getEarliestHitDue(), INT64_MAX);
+}
+}

@@ -76,8 +76,12 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
 {
     const auto& slot = slotFor(request.group);
 
+    // Without a merge policy the search below can change nothing.
+    const bool merging = isActive(slot.mergeSameTag) || isActive(slot.mergeOtherTag);
     for (auto& n : notes)
     {
+        if (! merging)
+            break;
         if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note) || n.onTime != onTime)
             continue;
 
@@ -92,8 +96,8 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
         }
     }
 
-    endSoundingPitch(request, true, sampleOffset, NoteReason::retriggerSameTag, sink);
-    if (! isActive(slot.stackNotes))
+    const bool otherTagSounding = endSoundingPitch(request, true, sampleOffset, NoteReason::retriggerSameTag, sink);
+    if (otherTagSounding && ! isActive(slot.stackNotes))
         endSoundingPitch(request, false, sampleOffset, NoteReason::retriggerOtherTag, sink);
 
     if ((int32_t) notes.size() >= capacity)
@@ -105,18 +109,30 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
     return ScheduleResult::started;
 }
 
-void NoteScheduler::endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset,
+bool NoteScheduler::endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset,
                                      NoteReason reason, NoteSink& sink)
 {
+    bool otherTagSounding = false;
     for (size_t i = 0; i < notes.size();)
     {
         const auto& n = notes[i];
-        if (n.state == stateSounding && samePitch(n, request.group, request.voice, request.note)
-            && (! sameTagOnly || n.tag == request.tag) && endNote(i, sampleOffset, reason, sink))
+        if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note))
+        {
+            ++i;
+            continue;
+        }
+        if (sameTagOnly && n.tag != request.tag)
+        {
+            otherTagSounding = true;
+            ++i;
+            continue;
+        }
+        if (endNote(i, sampleOffset, reason, sink))
             notes.erase(notes.begin() + (std::ptrdiff_t) i);
         else
             ++i;
     }
+    return otherTagSounding;
 }
 
 bool NoteScheduler::endNote(size_t index, int sampleOffset, NoteReason reason, NoteSink& sink)
@@ -145,6 +161,11 @@ bool NoteScheduler::endNote(size_t index, int sampleOffset, NoteReason reason, N
 void NoteScheduler::process(int numSamples, NoteSink& sink)
 {
     const int64_t blockEnd = clock + std::max(numSamples, 0);
+    if (notes.empty())
+    {
+        clock = blockEnd;
+        return;
+    }
 
     for (size_t i = 0; i < notes.size();)
     {

@@ -120,8 +120,9 @@ public:
     int64_t getClock() const noexcept { return clock; }
 
 private:
-    // Ends the sounding notes of the request's pitch (of its tag only, when asked).
-    void endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset, NoteReason reason,
+    // Ends the sounding notes of the request's pitch (of its tag only, when asked); returns
+    // whether a sounding note of the pitch with another tag was passed over.
+    bool endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset, NoteReason reason,
                           NoteSink& sink);
     const PolicySlot& slotFor(uint8_t group) const noexcept { return slots[group > 7 ? 7 : group]; }
     static bool isActive(int32_t value) noexcept { return value == 1; }
