@@ -68,6 +68,22 @@ void notifyChange(const UserLibrary& library)
     if (library.adapter.onChange)
         library.adapter.onChange();
 }
+
+bool writeCurrentTo(const UserLibrary& library, const juce::File& file)
+{
+    const auto document = library.makeCurrentDocument();
+    if (document == nullptr || ! writeDocument(file, *document))
+        return false;
+    library.takeAsCurrent(file);
+    return true;
+}
+
+bool saveTo(const UserLibrary& library, const juce::String& folder, const juce::File& file)
+{
+    const bool written = prepareFolder(library.root, folder) && writeCurrentTo(library, file);
+    notifyChange(library);
+    return written;
+}
 }
 
 bool isFactoryFolder(const juce::String& folder) { return folder.startsWith("[Factory]"); }
@@ -288,6 +304,25 @@ bool renameUserFolder(const UserLibrary& library, const juce::String& folder, co
     library.adapter.getFavorites().renameFolderKeys(folder, newFolder);
     notifyChange(library);
     return true;
+}
+
+bool saveUserCurrent(const UserLibrary& library, const juce::String& folder, const juce::String& name,
+                     const juce::String& currentPath)
+{
+    if (name.isEmpty())
+        return false;
+
+    // A factory item goes to save-as; only the current item's own User file is overwritten.
+    const auto file = userWriteTarget(library.root, folder, name);
+    if (file == juce::File() || (currentPath.isNotEmpty() && juce::File(currentPath) != file))
+        return false;
+    return saveTo(library, folder, file);
+}
+
+bool saveUserAs(const UserLibrary& library, const juce::String& folder, const juce::String& name)
+{
+    const auto file = newItemTarget(library.root, folder, name);
+    return file != juce::File() && saveTo(library, folder, file);
 }
 
 FileMenuItemInfo readInfo(const juce::File& file)

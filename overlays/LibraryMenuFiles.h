@@ -60,14 +60,23 @@ bool renameFolder(const juce::File& userRoot, const juce::String& folder, const 
                   juce::File& source, juce::File& target);
 
 // A store adapter's User library as the browser actions change it: the adapter gives the rescan,
-// the favourites and onChange; the hooks let its store drop or follow its current item.
+// the favourites and onChange; the hooks let its store drop or follow its current item, make the
+// document of its current item and take a written file as its current one.
 struct UserLibrary
 {
     juce::File root;
     FileMenuDataSource& adapter;
     std::function<void(const juce::File& trashed)> forgetCurrentWithin;
     std::function<void(const juce::File& source, const juce::File& target)> followRename;
+    std::function<std::unique_ptr<juce::XmlElement>()> makeCurrentDocument;
+    std::function<void(const juce::File& written)> takeAsCurrent;
 };
+
+// Writes the current item over its own User file folder/name (currentPath, when set, must be that
+// file) or as a new User item; onChange follows any write that was tried.
+bool saveUserCurrent(const UserLibrary& library, const juce::String& folder, const juce::String& name,
+                     const juce::String& currentPath);
+bool saveUserAs(const UserLibrary& library, const juce::String& folder, const juce::String& name);
 
 // The disk work, then a rescan, the current item, the favourites and onChange, in that order;
 // false, with nothing changed, when the disk work is refused.

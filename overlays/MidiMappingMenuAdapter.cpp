@@ -87,44 +87,13 @@ bool MidiMappingMenuAdapter::loadItem(const juce::String& name, const juce::Stri
 
 bool MidiMappingMenuAdapter::saveCurrent()
 {
-    const auto name = store->currentName;
     const auto folder = store->currentPath.isNotEmpty() ? store->getCurrentCategory() : juce::String();
-    if (name.isEmpty())
-        return false;
-
-    // A factory mapping goes to save-as; only the current item's own User file is overwritten.
-    const auto file = userWriteTarget(userRoot(), folder, name);
-    if (file == juce::File() || (store->currentPath.isNotEmpty() && juce::File(store->currentPath) != file))
-        return false;
-
-    const bool written = prepareFolder(userRoot(), folder) && writeCurrentTo(file);
-    notifyChange();
-    return written;
+    return saveUserCurrent(userLibrary(), folder, store->currentName, store->currentPath);
 }
 
 bool MidiMappingMenuAdapter::saveAs(const juce::String& name, const juce::String& folder)
 {
-    const auto file = newItemTarget(userRoot(), folder, name);
-    if (file == juce::File())
-        return false;
-
-    const bool written = prepareFolder(userRoot(), folder) && writeCurrentTo(file);
-    notifyChange();
-    return written;
-}
-
-bool MidiMappingMenuAdapter::writeCurrentTo(const juce::File& file)
-{
-    const auto document = store->createMappingXml();
-    if (document == nullptr || ! writeDocument(file, *document))
-        return false;
-
-    store->setCurrentMappingFile(file);
-    store->modified.store(false);
-    store->rescanMappings();
-    if (store->onMappingChanged)
-        store->onMappingChanged();
-    return true;
+    return saveUserAs(userLibrary(), folder, name);
 }
 
 bool MidiMappingMenuAdapter::deleteItem(const juce::String& name, const juce::String& folder)
@@ -159,8 +128,16 @@ LibraryMenuFiles::UserLibrary MidiMappingMenuAdapter::userLibrary()
         if (isWithin(store->currentPath, trashed))
             store->clearCurrentMapping();
     };
+    const auto takeAsCurrent = [this](const juce::File& written) {
+        store->setCurrentMappingFile(written);
+        store->modified.store(false);
+        store->rescanMappings();
+        if (store->onMappingChanged)
+            store->onMappingChanged();
+    };
     return { userRoot(), *this, forget,
-             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); } };
+             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); },
+             [this] { return store->createMappingXml(); }, takeAsCurrent };
 }
 
 bool MidiMappingMenuAdapter::isFactoryItem(const juce::String&, const juce::String& folder)
@@ -203,10 +180,4 @@ void MidiMappingMenuAdapter::setCurrentInfo(const juce::String& author, const ju
 {
     store->author = author;
     store->description = description.substring(0, maxDescriptionLength);
-}
-
-void MidiMappingMenuAdapter::notifyChange()
-{
-    if (onChange)
-        onChange();
 }

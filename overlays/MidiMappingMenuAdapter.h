@@ -41,9 +41,7 @@ public:
     juce::File findItemFile(const juce::String& name, const juce::String& folder) const;
 
 private:
-    bool writeCurrentTo(const juce::File& file);
     LibraryMenuFiles::UserLibrary userLibrary();
-    void notifyChange();
 
     MidiMappingManager* store;
     FavoritesStore favorites;

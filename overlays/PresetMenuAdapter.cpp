@@ -141,46 +141,15 @@ bool PresetMenuAdapter::loadItem(const juce::String& name, const juce::String& f
 
 bool PresetMenuAdapter::saveCurrent()
 {
+    // Never over a factory or legacy item: those go to save-as.
     const auto name = store->currentName;
     const auto folder = store->currentCategory;
-    if (name.isEmpty() || isFactoryItem(name, folder))
-        return false;
-
-    // Only the current item's own file in the User root is overwritten, never a factory or
-    // legacy one.
-    const auto file = userWriteTarget(userRoot(), folder, name);
-    if (file == juce::File() || (store->currentPath.isNotEmpty() && juce::File(store->currentPath) != file))
-        return false;
-
-    const bool written = prepareFolder(userRoot(), folder) && writeCurrentTo(file);
-    notifyChange();
-    return written;
+    return ! isFactoryItem(name, folder) && saveUserCurrent(userLibrary(), folder, name, store->currentPath);
 }
 
 bool PresetMenuAdapter::saveAs(const juce::String& name, const juce::String& folder)
 {
-    const auto file = newItemTarget(userRoot(), folder, name);
-    if (file == juce::File())
-        return false;
-
-    const bool written = prepareFolder(userRoot(), folder) && writeCurrentTo(file);
-    notifyChange();
-    return written;
-}
-
-bool PresetMenuAdapter::writeCurrentTo(const juce::File& file)
-{
-    const auto document = store->createPresetXml();
-    if (document == nullptr || ! writeDocument(file, *document))
-        return false;
-
-    store->setCurrentPresetFile(file);
-    store->modified.store(false);
-    store->rescanPresets();
-    store->saveLastPresetToSettings();
-    if (store->onPresetChanged)
-        store->onPresetChanged();
-    return true;
+    return saveUserAs(userLibrary(), folder, name);
 }
 
 bool PresetMenuAdapter::deleteItem(const juce::String& name, const juce::String& folder)
@@ -211,8 +180,17 @@ LibraryMenuFiles::UserLibrary PresetMenuAdapter::userLibrary()
         if (isWithin(store->currentPath, trashed))
             store->clearCurrentPreset();
     };
+    const auto takeAsCurrent = [this](const juce::File& written) {
+        store->setCurrentPresetFile(written);
+        store->modified.store(false);
+        store->rescanPresets();
+        store->saveLastPresetToSettings();
+        if (store->onPresetChanged)
+            store->onPresetChanged();
+    };
     return { userRoot(), *this, forget,
-             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); } };
+             [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); },
+             [this] { return store->createPresetXml(); }, takeAsCurrent };
 }
 
 bool PresetMenuAdapter::isFactoryItem(const juce::String& name, const juce::String& folder)
@@ -302,10 +280,4 @@ void PresetMenuAdapter::setCurrentInfo(const juce::String& author, const juce::S
 {
     store->author = author;
     store->description = description.substring(0, maxDescriptionLength);
-}
-
-void PresetMenuAdapter::notifyChange()
-{
-    if (onChange)
-        onChange();
 }

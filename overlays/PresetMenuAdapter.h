@@ -46,9 +46,7 @@ public:
 private:
     void addFolderContents(std::vector<FileMenuEntry>& rows, const juce::File& root, const juce::String& folder,
                            bool isFactory) const;
-    bool writeCurrentTo(const juce::File& file);
     LibraryMenuFiles::UserLibrary userLibrary();
-    void notifyChange();
 
     PresetManager* store;
     FavoritesStore favorites;
