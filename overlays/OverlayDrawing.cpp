@@ -18,4 +18,24 @@ void drawCloseCross(juce::Graphics& g, juce::Rectangle<int> area, float heightFr
     g.setColour(colour);
     g.strokePath(cross, juce::PathStrokeType(2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
+
+juce::TextLayout layoutWrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour,
+                                   float width, float lineSpacing)
+{
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification::topLeft);
+    attributed.setWordWrap(juce::AttributedString::byWord);
+    attributed.setLineSpacing(lineSpacing);
+    attributed.append(text, font, colour);
+
+    juce::TextLayout layout;
+    layout.createLayout(attributed, width);
+    return layout;
+}
+
+int wrappedTextWidth(const juce::Component& viewport)
+{
+    const int width = viewport.getWidth() - 10;
+    return width < 20 ? 200 : width;
+}
 }

@@ -26,14 +26,8 @@ void TutorialOverlay::DescriptionContent::setText(const juce::String& newText, c
 
 juce::TextLayout TutorialOverlay::DescriptionContent::makeLayout(float width) const
 {
-    juce::AttributedString attributed;
-    attributed.setJustification(juce::Justification::topLeft);
-    attributed.setWordWrap(juce::AttributedString::byWord);
-    attributed.append(text, font, findColour(ThemeColourIds::textPrimaryColourId).withAlpha((juce::uint8) 230));
-
-    juce::TextLayout layout;
-    layout.createLayout(attributed, width);
-    return layout;
+    const auto colour = findColour(ThemeColourIds::textPrimaryColourId).withAlpha((juce::uint8) 230);
+    return OverlayDrawing::layoutWrappedText(text, font, colour, width, 0.0f);
 }
 
 void TutorialOverlay::DescriptionContent::relayout()
@@ -42,10 +36,7 @@ void TutorialOverlay::DescriptionContent::relayout()
     if (parent == nullptr)
         return;
 
-    int width = parent->getWidth() - 10;
-    if (width < 20)
-        width = 200;
-
+    const int width = OverlayDrawing::wrappedTextWidth(*parent);
     const auto layout = makeLayout((float) width);
     const int lines = layout.getNumLines();
     const float extra = lines > 1 ? 4.0f * (float) (lines - 1) : 0.0f;

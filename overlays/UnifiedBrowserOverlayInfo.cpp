@@ -4,6 +4,7 @@
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"
 #include "overlays/BrowserIcons.h"
+#include "overlays/OverlayDrawing.h"
 
 namespace
 {
@@ -51,14 +52,8 @@ void UnifiedBrowserOverlay::InfoEditButton::paint(juce::Graphics& g)
 
 juce::TextLayout UnifiedBrowserOverlay::DescriptionContent::layoutAt(float width) const
 {
-    juce::AttributedString attributed;
-    attributed.append(text, font, findColour(ThemeColourIds::textHeaderColourId));
-    attributed.setJustification(juce::Justification::topLeft);
-    attributed.setWordWrap(juce::AttributedString::byWord);
-    attributed.setLineSpacing(lineGap / font.getHeight());
-    juce::TextLayout layout;
-    layout.createLayout(attributed, width);
-    return layout;
+    return OverlayDrawing::layoutWrappedText(text, font, findColour(ThemeColourIds::textHeaderColourId), width,
+                                             lineGap / font.getHeight());
 }
 
 void UnifiedBrowserOverlay::DescriptionContent::relayout()
@@ -66,9 +61,7 @@ void UnifiedBrowserOverlay::DescriptionContent::relayout()
     auto* parent = getParentComponent();
     if (parent == nullptr)
         return;
-    int width = parent->getWidth() - 10;
-    if (width < 20)
-        width = 200;
+    const int width = OverlayDrawing::wrappedTextWidth(*parent);
     const auto layout = layoutAt(static_cast<float>(width));
     setSize(width, std::max(parent->getHeight(), static_cast<int>(std::ceil(layout.getHeight())) + 4));
 }
