@@ -1,22 +1,10 @@
 #include "editor/widgets/ActivityDot.h"
 
-ActivityDot::ActivityDot()
-{
-    setInterceptsMouseClicks(false, false);
-}
-
 ActivityDot::~ActivityDot() = default;
 
 void ActivityDot::flash(double bpm)
 {
-    flashColour = ownColour;
-    startFlash(bpm, false);
-}
-
-void ActivityDot::flashWithColour(juce::Colour colour, double bpm)
-{
-    flashColour = colour;
-    startFlash(bpm, true);
+    flashIn(ownColour, bpm);
 }
 
 void ActivityDot::paint(juce::Graphics& g)
@@ -27,9 +15,4 @@ void ActivityDot::paint(juce::Graphics& g)
     const float diameter = static_cast<float>(std::min(getWidth(), getHeight()));
     g.setColour(flashColour.withAlpha(brightness));
     g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre(getLocalBounds().toFloat().getCentre()));
-}
-
-void ActivityDot::flashChanged()
-{
-    repaint();
 }

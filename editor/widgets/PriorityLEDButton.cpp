@@ -2,23 +2,11 @@
 
 #include "library/ThemeColourIds.h"
 
-PriorityLEDButton::PriorityLEDButton()
-{
-    setInterceptsMouseClicks(false, false);
-}
-
 PriorityLEDButton::~PriorityLEDButton() = default;
 
 void PriorityLEDButton::flash(double bpm)
 {
-    flashColour = ledColour;
-    startFlash(bpm, false);
-}
-
-void PriorityLEDButton::flashWithColour(juce::Colour colour, double bpm)
-{
-    flashColour = colour;
-    startFlash(bpm, true);
+    flashIn(ledColour, bpm);
 }
 
 void PriorityLEDButton::paint(juce::Graphics& g)
@@ -38,9 +26,4 @@ void PriorityLEDButton::paint(juce::Graphics& g)
         g.setColour(flashColour.withAlpha(juce::jmin(brightness, 1.0f)));
         g.fillEllipse(cx - fill, cy - fill, 2.0f * fill, 2.0f * fill);
     }
-}
-
-void PriorityLEDButton::flashChanged()
-{
-    repaint();
 }
