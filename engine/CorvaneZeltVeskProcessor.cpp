@@ -494,6 +494,51 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
            && euclidean->isOnStep((uint8_t) v, first);
 }
 
+// The same test as computeStep followed by staysOnStep, for a block whose tempo, length and clock
+// settings match the last full step: the start position is the scaled one plus the early shift,
+// and a floor equals the cached sixteenth exactly when its argument lies in [s, s + 1).
+inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
+{
+    const auto& q = quietSteps[(size_t) v];
+    const auto& clock = voiceClocks[(size_t) v];
+    if (q.sixteenth < 0 || ! transport.playing || n != q.numSamples || transport.bpm != q.bpm
+        || currentSampleRate != q.sampleRate || clock.ratioIndex != q.ratioIndex || clock.swing != q.swing
+        || clock.shift != q.shift)
+        return false;
+
+    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
+    double p = ClockRatio::applyToTempo(position, clock.ratioIndex).ppq;
+    if (clock.shift < 62.95f)
+        p += q.shiftBeats;
+    const auto low = (double) q.sixteenth;
+    const double high = low + 1.0;
+    const double first = p * 4.0;
+    const double last = (p + (double) (n - 1) * q.beatsPerSample) * 4.0;
+    return first >= low && first < high && last < high && voices[(size_t) v].engine->isOnStep(q.sixteenth)
+           && euclidean->isOnStep((uint8_t) v, q.sixteenth);
+}
+
+void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
+{
+    auto& q = quietSteps[(size_t) v];
+    const auto& clock = voiceClocks[(size_t) v];
+    // Swing moves the start by the step, which comparisons alone do not follow.
+    if (! onStep || step.skipSamples != 0 || std::abs(clock.swing) >= 0.01f)
+    {
+        q.sixteenth = -1;
+        return;
+    }
+    q.bpm = transport.bpm;
+    q.sampleRate = currentSampleRate;
+    q.numSamples = n;
+    q.ratioIndex = clock.ratioIndex;
+    q.swing = clock.swing;
+    q.shift = clock.shift;
+    q.shiftBeats = clock.earlyShiftBeats();
+    q.beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
+    q.sixteenth = sixteenthAt(step.startPosition, q.beatsPerSample, 0);
+}
+
 void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
     auto& voice = voices[(size_t) v];
@@ -518,13 +563,18 @@ void CorvaneZeltVeskProcessor::processVoice(int v, int n)
         transport.restart[v] = false;
     }
 
-    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
-    const auto step = clock.computeStep(position, currentSampleRate, n);
-    line.setBpm(step.scaledBpm);
+    if (! staysQuiet(v, n))
+    {
+        const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
+        const auto step = clock.computeStep(position, currentSampleRate, n);
+        line.setBpm(step.scaledBpm);
 
-    const int m = n - step.skipSamples;
-    if (! staysOnStep(v, step, m) && generateSourceHits(v, step, m))
-        blendSourceHits(v, step.skipSamples);
+        const int m = n - step.skipSamples;
+        const bool onStep = staysOnStep(v, step, m);
+        noteQuietStep(v, step, n, onStep);
+        if (! onStep && generateSourceHits(v, step, m))
+            blendSourceHits(v, step.skipSamples);
+    }
 
     line.drainHits(n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
 }
