@@ -302,6 +302,8 @@ void CorvaneZeltVeskProcessor::NoteChangeNotifier::handleAsyncUpdate()
 
 void CorvaneZeltVeskProcessor::refreshVoiceSettings()
 {
+    for (auto& q : quietSteps)
+        q.sixteenth = -1;
     for (size_t v = 0; v < 3; ++v)
     {
         const auto& p = voiceParameters[v];
@@ -494,28 +496,22 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
            && euclidean->isOnStep((uint8_t) v, first);
 }
 
-// The same test as computeStep followed by staysOnStep, for a block whose tempo, length and clock
-// settings match the last full step: the start position is the scaled one plus the early shift,
-// and a floor equals the cached sixteenth exactly when its argument lies in [s, s + 1).
+// The same test as computeStep followed by staysOnStep, for a block of the tempo and length of
+// the last full step: the start position is the scaled one plus the early shift, and a floor
+// equals the cached sixteenth exactly when its argument lies in [s, s + 1).
 inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
 {
     const auto& q = quietSteps[(size_t) v];
-    const auto& clock = voiceClocks[(size_t) v];
-    if (q.sixteenth < 0 || ! transport.playing || n != q.numSamples || transport.bpm != q.bpm
-        || currentSampleRate != q.sampleRate || clock.ratioIndex != q.ratioIndex || clock.swing != q.swing
-        || clock.shift != q.shift)
+    if (q.sixteenth < 0 || n != q.numSamples || transport.bpm != q.bpm || ! transport.playing)
         return false;
 
-    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
-    double p = ClockRatio::applyToTempo(position, clock.ratioIndex).ppq;
-    if (clock.shift < 62.95f)
+    double p = ClockRatio::scale(transport.ppq, voiceClocks[(size_t) v].ratioIndex);
+    if (q.shifted)
         p += q.shiftBeats;
     const auto low = (double) q.sixteenth;
     const double high = low + 1.0;
     const double first = p * 4.0;
-    const double last = (p + (double) (n - 1) * q.beatsPerSample) * 4.0;
-    return first >= low && first < high && last < high && voices[(size_t) v].engine->isOnStep(q.sixteenth)
-           && euclidean->isOnStep((uint8_t) v, q.sixteenth);
+    return first >= low && first < high && (p + (double) (n - 1) * q.beatsPerSample) * 4.0 < high;
 }
 
 void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
@@ -529,11 +525,8 @@ void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n
         return;
     }
     q.bpm = transport.bpm;
-    q.sampleRate = currentSampleRate;
     q.numSamples = n;
-    q.ratioIndex = clock.ratioIndex;
-    q.swing = clock.swing;
-    q.shift = clock.shift;
+    q.shifted = clock.shift < 62.95f;
     q.shiftBeats = clock.earlyShiftBeats();
     q.beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
     q.sixteenth = sixteenthAt(step.startPosition, q.beatsPerSample, 0);
@@ -561,6 +554,7 @@ void CorvaneZeltVeskProcessor::processVoice(int v, int n)
         euclidean->restart((uint8_t) v);
         clock.reset();
         transport.restart[v] = false;
+        quietSteps[(size_t) v].sixteenth = -1;
     }
 
     if (! staysQuiet(v, n))

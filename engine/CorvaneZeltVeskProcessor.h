@@ -176,18 +176,16 @@ private:
         bool delayed = false;
     };
 
-    // What the last full voice step found, so a block on the same tempo and clock settings can
-    // test whether it stays on its sixteenth by comparisons alone.
+    // What the last full voice step found, so a block of the same tempo and length can test
+    // whether it stays on its sixteenth by comparisons alone. Cleared whenever the clock
+    // settings, the sources' patterns or their steps change.
     struct QuietStep
     {
         double bpm = 0.0;
-        double sampleRate = 0.0;
         int32_t numSamples = -1;
-        int32_t ratioIndex = -1;
-        float swing = 0.0f;
-        float shift = 0.0f;
         double shiftBeats = 0.0;
         double beatsPerSample = 0.0;
+        bool shifted = false;
         int64_t sixteenth = -1; // the one both sources are on; -1 when unknown
     };
 
