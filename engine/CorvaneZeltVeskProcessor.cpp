@@ -534,43 +534,49 @@ void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n
 
 void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
-    auto& voice = voices[(size_t) v];
-    auto& clock = voiceClocks[(size_t) v];
-    auto& line = *delayLines[(size_t) v];
-
-    if (voice.noteChanged.load())
-    {
-        NoteScheduler::Filter filter;
-        filter.group = 0;
-        filter.voice = v;
-        filter.note = voice.previousNote.load();
-        scheduler.removeMatching(filter, 0, noteSink);
-        voice.noteChanged.store(false);
-    }
-
+    if (voices[(size_t) v].noteChanged.load())
+        endChangedNote(v);
     if (transport.restart[v])
-    {
-        voice.engine->reset();
-        euclidean->restart((uint8_t) v);
-        clock.reset();
-        transport.restart[v] = false;
-        quietSteps[(size_t) v].sixteenth = -1;
-    }
-
+        restartVoice(v);
     if (! staysQuiet(v, n))
-    {
-        const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
-        const auto step = clock.computeStep(position, currentSampleRate, n);
-        line.setBpm(step.scaledBpm);
+        stepVoice(v, n);
 
-        const int m = n - step.skipSamples;
-        const bool onStep = staysOnStep(v, step, m);
-        noteQuietStep(v, step, n, onStep);
-        if (! onStep && generateSourceHits(v, step, m))
-            blendSourceHits(v, step.skipSamples);
-    }
+    delayLines[(size_t) v]->drainHits(
+        n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
+}
 
-    line.drainHits(n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
+// The rare and the busy parts stay out of line, so a quiet voice's step stays a few loads.
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::endChangedNote(int v)
+{
+    auto& voice = voices[(size_t) v];
+    NoteScheduler::Filter filter;
+    filter.group = 0;
+    filter.voice = v;
+    filter.note = voice.previousNote.load();
+    scheduler.removeMatching(filter, 0, noteSink);
+    voice.noteChanged.store(false);
+}
+
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::restartVoice(int v)
+{
+    voices[(size_t) v].engine->reset();
+    euclidean->restart((uint8_t) v);
+    voiceClocks[(size_t) v].reset();
+    transport.restart[v] = false;
+    quietSteps[(size_t) v].sixteenth = -1;
+}
+
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::stepVoice(int v, int n)
+{
+    const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
+    const auto step = voiceClocks[(size_t) v].computeStep(position, currentSampleRate, n);
+    delayLines[(size_t) v]->setBpm(step.scaledBpm);
+
+    const int m = n - step.skipSamples;
+    const bool onStep = staysOnStep(v, step, m);
+    noteQuietStep(v, step, n, onStep);
+    if (! onStep && generateSourceHits(v, step, m))
+        blendSourceHits(v, step.skipSamples);
 }
 
 bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, int m)

@@ -226,6 +226,9 @@ private:
     void serveAuditions(const int* channels, double bpm, double ppq);
     void refreshVoiceSettings();
     void processVoice(int index, int numSamples);
+    void endChangedNote(int index);
+    void restartVoice(int index);
+    void stepVoice(int index, int numSamples);
     bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
     bool staysQuiet(int index, int numSamples) const;
     void noteQuietStep(int index, const VoiceStep& step, int numSamples, bool onStep);
