@@ -44,22 +44,19 @@ const char* getDisplayName(int index);
 // Exact, case-sensitive match against the stored names; -1 for null or no match.
 int fromName(const char* name);
 
+// A tempo or position scaled by the ratio.
+inline double scale(double value, int index)
+{
+    const double factor = getFactor(index);
+    return isDivision(index) ? value / factor : value * factor;
+}
+
 // Scales tempo and position by the ratio; the tempo is kept within 10..999.
 inline ClockPosition applyToTempo(const ClockPosition& position, int index)
 {
     ClockPosition result = position;
-    const double factor = getFactor(index);
-    if (isDivision(index))
-    {
-        result.bpm /= factor;
-        result.ppq /= factor;
-    }
-    else
-    {
-        result.bpm *= factor;
-        result.ppq *= factor;
-    }
-    result.bpm = std::clamp(result.bpm, 10.0, 999.0);
+    result.bpm = std::clamp(scale(result.bpm, index), 10.0, 999.0);
+    result.ppq = scale(result.ppq, index);
     return result;
 }
 }

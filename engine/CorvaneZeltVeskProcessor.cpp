@@ -302,6 +302,8 @@ void CorvaneZeltVeskProcessor::NoteChangeNotifier::handleAsyncUpdate()
 
 void CorvaneZeltVeskProcessor::refreshVoiceSettings()
 {
+    for (auto& q : quietSteps)
+        q.sixteenth = -1;
     for (size_t v = 0; v < 3; ++v)
     {
         const auto& p = voiceParameters[v];
@@ -494,39 +496,87 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
            && euclidean->isOnStep((uint8_t) v, first);
 }
 
+// The same test as computeStep followed by staysOnStep, for a block of the tempo and length of
+// the last full step: the start position is the scaled one plus the early shift, and a floor
+// equals the cached sixteenth exactly when its argument lies in [s, s + 1).
+inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
+{
+    const auto& q = quietSteps[(size_t) v];
+    if (q.sixteenth < 0 || n != q.numSamples || transport.bpm != q.bpm || ! transport.playing)
+        return false;
+
+    double p = ClockRatio::scale(transport.ppq, voiceClocks[(size_t) v].ratioIndex);
+    if (q.shifted)
+        p += q.shiftBeats;
+    const auto low = (double) q.sixteenth;
+    const double high = low + 1.0;
+    const double first = p * 4.0;
+    return first >= low && first < high && (p + (double) (n - 1) * q.beatsPerSample) * 4.0 < high;
+}
+
+void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
+{
+    auto& q = quietSteps[(size_t) v];
+    const auto& clock = voiceClocks[(size_t) v];
+    // Swing moves the start by the step, which comparisons alone do not follow.
+    if (! onStep || step.skipSamples != 0 || std::abs(clock.swing) >= 0.01f)
+    {
+        q.sixteenth = -1;
+        return;
+    }
+    q.bpm = transport.bpm;
+    q.numSamples = n;
+    q.shifted = clock.shift < 62.95f;
+    q.shiftBeats = clock.earlyShiftBeats();
+    q.beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
+    q.sixteenth = sixteenthAt(step.startPosition, q.beatsPerSample, 0);
+}
+
 void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
-    auto& voice = voices[(size_t) v];
-    auto& clock = voiceClocks[(size_t) v];
-    auto& line = *delayLines[(size_t) v];
-
-    if (voice.noteChanged.load())
-    {
-        NoteScheduler::Filter filter;
-        filter.group = 0;
-        filter.voice = v;
-        filter.note = voice.previousNote.load();
-        scheduler.removeMatching(filter, 0, noteSink);
-        voice.noteChanged.store(false);
-    }
-
+    if (voices[(size_t) v].noteChanged.load())
+        endChangedNote(v);
     if (transport.restart[v])
-    {
-        voice.engine->reset();
-        euclidean->restart((uint8_t) v);
-        clock.reset();
-        transport.restart[v] = false;
-    }
+        restartVoice(v);
+    if (! staysQuiet(v, n))
+        stepVoice(v, n);
 
+    delayLines[(size_t) v]->drainHits(
+        n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
+}
+
+// The rare and the busy parts stay out of line, so a quiet voice's step stays a few loads.
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::endChangedNote(int v)
+{
+    auto& voice = voices[(size_t) v];
+    NoteScheduler::Filter filter;
+    filter.group = 0;
+    filter.voice = v;
+    filter.note = voice.previousNote.load();
+    scheduler.removeMatching(filter, 0, noteSink);
+    voice.noteChanged.store(false);
+}
+
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::restartVoice(int v)
+{
+    voices[(size_t) v].engine->reset();
+    euclidean->restart((uint8_t) v);
+    voiceClocks[(size_t) v].reset();
+    transport.restart[v] = false;
+    quietSteps[(size_t) v].sixteenth = -1;
+}
+
+[[gnu::noinline]] void CorvaneZeltVeskProcessor::stepVoice(int v, int n)
+{
     const ClockPosition position { transport.ppq, transport.bpm, transport.playing, transport.blockLength };
-    const auto step = clock.computeStep(position, currentSampleRate, n);
-    line.setBpm(step.scaledBpm);
+    const auto step = voiceClocks[(size_t) v].computeStep(position, currentSampleRate, n);
+    delayLines[(size_t) v]->setBpm(step.scaledBpm);
 
     const int m = n - step.skipSamples;
-    if (! staysOnStep(v, step, m) && generateSourceHits(v, step, m))
+    const bool onStep = staysOnStep(v, step, m);
+    noteQuietStep(v, step, n, onStep);
+    if (! onStep && generateSourceHits(v, step, m))
         blendSourceHits(v, step.skipSamples);
-
-    line.drainHits(n, [this, v](int offset, uint8_t note, uint8_t velocity) { pushHitCandidate(v, offset, note, velocity); });
 }
 
 bool CorvaneZeltVeskProcessor::generateSourceHits(int v, const VoiceStep& step, int m)

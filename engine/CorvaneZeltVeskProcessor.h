@@ -176,6 +176,19 @@ private:
         bool delayed = false;
     };
 
+    // What the last full voice step found, so a block of the same tempo and length can test
+    // whether it stays on its sixteenth by comparisons alone. Cleared whenever the clock
+    // settings, the sources' patterns or their steps change.
+    struct QuietStep
+    {
+        double bpm = 0.0;
+        int32_t numSamples = -1;
+        double shiftBeats = 0.0;
+        double beatsPerSample = 0.0;
+        bool shifted = false;
+        int64_t sixteenth = -1; // the one both sources are on; -1 when unknown
+    };
+
     // Follows output devices appearing and disappearing (standalone only).
     class OutputDeviceWatcher : public juce::Timer
     {
@@ -213,7 +226,12 @@ private:
     void serveAuditions(const int* channels, double bpm, double ppq);
     void refreshVoiceSettings();
     void processVoice(int index, int numSamples);
+    void endChangedNote(int index);
+    void restartVoice(int index);
+    void stepVoice(int index, int numSamples);
     bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
+    bool staysQuiet(int index, int numSamples) const;
+    void noteQuietStep(int index, const VoiceStep& step, int numSamples, bool onStep);
     bool generateSourceHits(int index, const VoiceStep& step, int numSamples);
     void blendSourceHits(int index, int skipSamples);
     void pushHitCandidate(int voice, int sampleOffset, int note, uint8_t velocity);
@@ -248,6 +266,7 @@ private:
     std::array<juce::String, 3> velRandomizeIds;
     std::array<VoiceParameters, 3> voiceParameters {};
     std::array<VoiceSettings, 3> voiceSettings {};
+    std::array<QuietStep, 3> quietSteps {};
     std::atomic<float>* noteDurationValue = nullptr;
 
     core::modules::midi::NoteScheduler scheduler { 1024 };

@@ -27,6 +27,19 @@ double VoiceClock::applySwing(double position, float multiplier) const
     return moved ? position + (std::abs(swing) / 100.0) * (d * 0.5) : position;
 }
 
+double VoiceClock::earlyShiftBeats() const
+{
+    if (! (shift < 62.95f))
+        return 0.0;
+    const double s = std::clamp((double) shift, 0.0, 62.0);
+    const int i = (int) s;
+    const double f = s - i;
+    const double ticks = (f < 0.001 || i == 62)
+                             ? shiftTicks[(std::size_t) i]
+                             : shiftTicks[(std::size_t) i] + (shiftTicks[(std::size_t) i + 1] - shiftTicks[(std::size_t) i]) * f;
+    return ticks / ticksPerBeat;
+}
+
 VoiceStep VoiceClock::computeStep(const ClockPosition& position, double sampleRate, int numSamples) const
 {
     const ClockPosition scaled = ClockRatio::applyToTempo(position, ratioIndex);
@@ -40,15 +53,7 @@ VoiceStep VoiceClock::computeStep(const ClockPosition& position, double sampleRa
     double p = std::abs(swing) < 0.01f ? scaled.ppq : applySwing(scaled.ppq, getMultiplier());
 
     if (shift < 62.95f)
-    {
-        const double s = std::clamp((double) shift, 0.0, 62.0);
-        const int i = (int) s;
-        const double f = s - i;
-        const double ticks = (f < 0.001 || i == 62)
-                                 ? shiftTicks[(std::size_t) i]
-                                 : shiftTicks[(std::size_t) i] + (shiftTicks[(std::size_t) i + 1] - shiftTicks[(std::size_t) i]) * f;
-        p += ticks / ticksPerBeat;
-    }
+        p += earlyShiftBeats();
 
     if (p < 0.0 && result.scaledBpm > 0.0 && sampleRate > 0.0)
     {

@@ -42,5 +42,7 @@ public:
     float getMultiplier() const;
     double applySwing(double position, float multiplier) const;
     VoiceStep computeStep(const ClockPosition& position, double sampleRate, int numSamples) const;
+    // The early shift in beats computeStep adds; 0 when the shift is not early.
+    double earlyShiftBeats() const;
     void reset() {}
 };
