@@ -48,12 +48,18 @@ ScheduledNote makeNote(const NoteRequest& r, int64_t onTime, int32_t state)
 NoteScheduler::NoteScheduler(int cap) : capacity(std::max(cap, 1))
 {
     notes.reserve((size_t) capacity);
+    due.reserve((size_t) capacity);
 }
 
 void NoteScheduler::configure(const Config& config)
 {
     std::copy(std::begin(config.slots), std::end(config.slots), std::begin(slots));
     staleLimit = config.staleLimit;
+    anyStacking = std::any_of(std::begin(slots), std::end(slots), [](const auto& s) { return isActive(s.stackNotes); });
+    anyMerging = std::any_of(std::begin(slots), std::end(slots),
+                             [](const auto& s) { return isActive(s.mergeSameTag) || isActive(s.mergeOtherTag); });
+    if (anyStacking)
+        singleSounding = false;
 }
 
 ScheduleResult NoteScheduler::schedule(const NoteRequest& request, NoteSink& sink)
@@ -68,12 +74,36 @@ ScheduleResult NoteScheduler::schedule(const NoteRequest& request, NoteSink& sin
         return ScheduleResult::full;
 
     notes.push_back(makeNote(request, clock + request.sampleOffset + request.delay, statePending));
+    ++pendingCount;
     return ScheduleResult::queued;
 }
 
 ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTime, int sampleOffset,
                                         NoteReason reason, NoteSink& sink)
 {
+    if (notes.empty() && ! anyStacking)
+        singleSounding = true;
+
+    // Without any policy at most one sounding note of the pitch can be ended, by either reason.
+    if (singleSounding && ! anyMerging)
+    {
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& n = notes[i];
+            if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note))
+                continue;
+            const auto why = n.tag == request.tag ? NoteReason::retriggerSameTag : NoteReason::retriggerOtherTag;
+            if (endNote(i, sampleOffset, why, sink))
+                notes.erase(notes.begin() + (std::ptrdiff_t) i);
+            break;
+        }
+        if ((int32_t) notes.size() >= capacity)
+            return ScheduleResult::full;
+        sink.noteOn(makeMessage(request, 0, reason, request.velocity, sampleOffset));
+        notes.push_back(makeNote(request, onTime, stateSounding));
+        return ScheduleResult::started;
+    }
+
     const auto& slot = slotFor(request.group);
 
     // Without a merge policy the search below can change nothing.
@@ -167,6 +197,12 @@ void NoteScheduler::process(int numSamples, NoteSink& sink)
         return;
     }
 
+    if (pendingCount == 0 && ! anyStacking && processOffsOnly(blockEnd, sink))
+    {
+        clock = blockEnd;
+        return;
+    }
+
     for (size_t i = 0; i < notes.size();)
     {
         if (notes[i].state == stateFinished && blockEnd - notes[i].offTime > staleLimit)
@@ -228,6 +264,7 @@ void NoteScheduler::process(int numSamples, NoteSink& sink)
         {
             const ScheduledNote n = notes[best];
             notes.erase(notes.begin() + (std::ptrdiff_t) best);
+            --pendingCount;
             NoteRequest r;
             r.group = n.group;
             r.voice = n.voice;
@@ -244,6 +281,46 @@ void NoteScheduler::process(int numSamples, NoteSink& sink)
     }
 
     clock = blockEnd;
+}
+
+bool NoteScheduler::processOffsOnly(int64_t blockEnd, NoteSink& sink)
+{
+    due.clear();
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (n.state == stateFinished && blockEnd - n.offTime > staleLimit)
+            return false;
+        if (n.state == stateSounding && n.offTime < blockEnd)
+            due.push_back((uint32_t) i);
+    }
+    if (due.empty())
+        return true;
+
+    // Earliest first, the lower index first among equals: the order the general scan picks.
+    // An insertion sort: stable, and std::stable_sort may allocate.
+    for (size_t k = 1; k < due.size(); ++k)
+    {
+        const auto index = due[k];
+        size_t j = k;
+        for (; j > 0 && notes[due[j - 1]].offTime > notes[index].offTime; --j)
+            due[j] = due[j - 1];
+        due[j] = index;
+    }
+    bool anyErased = false;
+    for (const auto i : due)
+    {
+        const bool late = notes[i].offTime < clock;
+        const int offset = late ? 0 : (int) (notes[i].offTime - clock);
+        if (endNote(i, offset, late ? NoteReason::late : NoteReason::offOnTime, sink))
+        {
+            notes[i].state = -1;
+            anyErased = true;
+        }
+    }
+    if (anyErased)
+        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const auto& n) { return n.state == -1; }), notes.end());
+    return true;
 }
 
 int NoteScheduler::removeMatching(const Filter& filter, int sampleOffset, NoteSink& sink)
@@ -265,6 +342,8 @@ int NoteScheduler::removeMatching(const Filter& filter, int sampleOffset, NoteSi
 
         if (n.state != statePending)
             endNote(i, sampleOffset, NoteReason::removed, sink);
+        else
+            --pendingCount;
         notes.erase(notes.begin() + (std::ptrdiff_t) i);
         ++count;
     }

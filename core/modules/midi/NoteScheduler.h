@@ -124,6 +124,8 @@ private:
     // whether a sounding note of the pitch with another tag was passed over.
     bool endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset, NoteReason reason,
                           NoteSink& sink);
+    // Ends the notes due in the block when nothing is pending, no policy stacks and nothing is stale.
+    bool processOffsOnly(int64_t blockEnd, NoteSink& sink);
     const PolicySlot& slotFor(uint8_t group) const noexcept { return slots[group > 7 ? 7 : group]; }
     static bool isActive(int32_t value) noexcept { return value == 1; }
     static bool samePitch(const ScheduledNote& n, uint8_t group, int32_t voice, uint8_t note) noexcept
@@ -132,7 +134,13 @@ private:
     }
 
     std::vector<ScheduledNote> notes;
+    std::vector<uint32_t> due;
     PolicySlot slots[8] {};
+    bool anyStacking = false;
+    bool anyMerging = false;
+    // No stacking since the list was last empty: each pitch then sounds at most once.
+    bool singleSounding = true;
+    int32_t pendingCount = 0;
     int64_t staleLimit = 0x100000;
     int32_t capacity = 1;
     int64_t clock = 0;
