@@ -56,6 +56,24 @@ uint8_t TopographicEngine::readMapLevel(int step, int instrument, uint8_t x, uin
     return (uint8_t) mix(near, far, wy);
 }
 
+uint8_t TopographicEngine::cachedMapLevel(LevelCache& cache, int step, int instrument, uint8_t x, uint8_t y)
+{
+    if (x != cache.x || y != cache.y)
+    {
+        cache.x = x;
+        cache.y = y;
+        ++cache.generation;
+    }
+    const int s = step & (drumMapSteps - 1);
+    auto& stamp = cache.stamp[instrument][s];
+    if (stamp != cache.generation)
+    {
+        cache.level[instrument][s] = readMapLevel(s, instrument, x, y);
+        stamp = cache.generation;
+    }
+    return cache.level[instrument][s];
+}
+
 // An instrument at density 0 can never hit (its level is clamped to 255, the threshold), so
 // its map read is skipped; its draw is kept.
 void TopographicEngine::evaluateZelt(ZeltSet& set, int step, bool hits[3])
@@ -70,7 +88,7 @@ void TopographicEngine::evaluateZelt(ZeltSet& set, int step, bool hits[3])
             set.hitKind[k] = noHit;
             continue;
         }
-        const int level = readMapLevel(step, k, set.x, set.y);
+        const int level = cachedMapLevel(set.levels, step, k, set.x, set.y);
         int jittered = level;
         if (set.chaos > 0)
         {
@@ -98,7 +116,7 @@ void TopographicEngine::evaluateHardware(HardwareSet& set, int step, bool hits[3
             set.hitKind[k] = noHit;
             continue;
         }
-        const int level = readMapLevel(step, k, set.x, set.y);
+        const int level = cachedMapLevel(set.levels, step, k, set.x, set.y);
         const int boosted = std::min(level + set.perturbation[k], 255);
         set.hitKind[k] = classify(level, boosted, set.density[k], hits[k]);
     }

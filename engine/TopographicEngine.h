@@ -18,6 +18,16 @@ public:
     static constexpr uint8_t chaosHit = 2; // only the perturbation or jitter lifts it over
     static constexpr uint8_t noStep = 255;
 
+    // Map levels read at the set's current (x, y); a move invalidates them all at once.
+    struct LevelCache
+    {
+        uint8_t x = 0;
+        uint8_t y = 0;
+        uint32_t generation = 1;
+        uint32_t stamp[3][drumMapSteps] {};
+        uint8_t level[3][drumMapSteps] {};
+    };
+
     struct HardwareSet
     {
         uint8_t x = 128;
@@ -29,6 +39,7 @@ public:
         uint8_t hitKind[3] { 0, 0, 0 };
         uint8_t perturbation[3] { 0, 0, 0 };
         uint32_t rng = 1;
+        LevelCache levels;
     };
 
     struct ZeltSet
@@ -41,6 +52,7 @@ public:
         uint8_t lastStep = noStep;
         uint8_t hitKind[3] { 0, 0, 0 };
         uint32_t rng = 1;
+        LevelCache levels;
     };
 
     explicit TopographicEngine(uint32_t seed);
@@ -80,6 +92,7 @@ private:
     static void visitChange(Set& set, int j, int64_t sixteenth, TopographicHit* out, int maxHits, int& written,
                             EvaluateStep evaluateStep);
 
+    static uint8_t cachedMapLevel(LevelCache& cache, int step, int instrument, uint8_t x, uint8_t y);
     static void evaluateZelt(ZeltSet& set, int step, bool hits[3]);
     static void evaluateHardware(HardwareSet& set, int step, bool hits[3]);
 };
