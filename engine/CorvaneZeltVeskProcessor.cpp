@@ -794,7 +794,7 @@ void CorvaneZeltVeskProcessor::scheduleNote(int voice, int note, int velocity, i
     // note-off would later cut this note short. Mostly no other voice holds the key.
     const auto& held = scheduler.getNotes();
     const bool keyHeldElsewhere = std::any_of(held.begin(), held.end(), [voice, note](const auto& n) {
-        return n.group == 0 && n.note == note && n.voice != voice && n.voice >= 0 && n.voice <= 2;
+        return n.note == note && n.group == 0 && n.voice != voice && n.voice >= 0 && n.voice <= 2;
     });
     for (int other = 0; other < 3 && keyHeldElsewhere; ++other)
     {

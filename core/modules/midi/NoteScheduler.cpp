@@ -90,7 +90,9 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
         for (size_t i = 0; i < notes.size(); ++i)
         {
             const auto& n = notes[i];
-            if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note))
+            // The note differs first for nearly every held entry.
+            if (n.note != request.note || ! samePitch(n, request.group, request.voice, request.note)
+                || n.state != stateSounding)
                 continue;
             const auto why = n.tag == request.tag ? NoteReason::retriggerSameTag : NoteReason::retriggerOtherTag;
             if (endNote(i, sampleOffset, why, sink))
