@@ -106,6 +106,41 @@ TEST(NoteScheduler, NoteOffGoesBeforeNoteOnAtTheSameSample)
     EXPECT_EQ(summary(sink.messages), expected);
 }
 
+TEST(NoteScheduler, NoteOffsDueTogetherKeepTheirOrderOfStart)
+{
+    NoteScheduler s(16);
+    RecordingSink sink;
+    s.schedule(request(0, 40, 0, 30), sink); // off at 30
+    s.schedule(request(1, 41, 0, 20), sink); // off at 20
+    s.schedule(request(2, 42, 10, 20), sink); // off at 30, after note 40
+    s.schedule(request(0, 43, 0, 100), sink); // beyond the block
+    sink.messages.clear();
+    s.process(64, sink);
+
+    const std::vector<std::array<int, 4>> expected { { 1, 2, 41, 20 }, { 1, 2, 40, 30 }, { 1, 2, 42, 30 } };
+    EXPECT_EQ(summary(sink.messages), expected);
+    ASSERT_EQ(s.getNotes().size(), 1u);
+    EXPECT_EQ(s.getNotes()[0].note, 43);
+}
+
+TEST(NoteScheduler, NotesStackedBeforeStackingIsTurnedOffAllEndOnRetrigger)
+{
+    NoteScheduler s(16);
+    RecordingSink sink;
+    NoteScheduler::Config stacking;
+    stacking.slots[0].stackNotes = 1;
+    s.configure(stacking);
+    s.schedule(request(0, 36, 0, 1000, 0, 1), sink);
+    s.schedule(request(0, 36, 5, 1000, 0, 2), sink);
+    s.configure(NoteScheduler::Config {});
+    sink.messages.clear();
+    s.schedule(request(0, 36, 9, 1000, 0, 1), sink);
+
+    const std::vector<std::array<int, 4>> expected { { 1, 4, 36, 9 }, { 1, 5, 36, 9 }, { 0, 0, 36, 9 } };
+    EXPECT_EQ(summary(sink.messages), expected);
+    EXPECT_EQ(s.getNotes().size(), 1u);
+}
+
 TEST(NoteScheduler, LateEventsAreSentAtOffsetZero)
 {
     NoteScheduler s(16);
