@@ -15,7 +15,8 @@ class ScopedBenchHome
 public:
     ScopedBenchHome()
     {
-        std::string root = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-bench-XXXXXX";
+        std::string root =
+            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-bench-XXXXXX";
         if (::mkdtemp(root.data()) == nullptr)
             return;
         rootFolder = juce::File(root);

@@ -4,9 +4,8 @@
 
 #include <cmath>
 
-void BipolarKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
-                                              float sliderPos, float rotaryStartAngle,
-                                              float rotaryEndAngle, juce::Slider& slider)
+void BipolarKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                              float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const float p = KnobDrawing::proportionOf(slider, sliderPos);
     KnobDrawing::draw(g, *this, slider, x, y, width, height, rotaryStartAngle, rotaryEndAngle, p,

@@ -32,7 +32,7 @@ using EditorPointer = juce::Component::SafePointer<CorvaneZeltVeskEditor>;
 bool isStoredSizeUsable(int width, int height)
 {
     return width >= CorvaneZeltVeskEditor::minimumWidth && width <= CorvaneZeltVeskEditor::maximumWidth
-           && height >= CorvaneZeltVeskEditor::minimumHeight && height <= CorvaneZeltVeskEditor::maximumHeight;
+        && height >= CorvaneZeltVeskEditor::minimumHeight && height <= CorvaneZeltVeskEditor::maximumHeight;
 }
 
 void paintBackground(juce::Component& component, juce::Graphics& g)
@@ -59,15 +59,18 @@ void SettingsMaskComponent::paint(juce::Graphics& g) { paintBackground(*this, g)
 void BrowserMask::paint(juce::Graphics& g) { paintBackground(*this, g); }
 
 CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
-    : AudioProcessorEditor(p), processor(p), services(makeServices(p))
+    : AudioProcessorEditor(p),
+      processor(p),
+      services(makeServices(p))
 {
     auto& settings = getSettings();
     const bool standalone = processor.isStandalone();
 
     if (ColorScheme::emergencyPaletteUsed.load())
-        juce::Logger::writeToLog("CorvaneZeltVesk: built-in theme XML could not be read from the binary. DARK/LIGHT are "
-                                 "painting the compiled emergency palette and may not match content/themes/. This is a "
-                                 "build defect.");
+        juce::Logger::writeToLog(
+            "CorvaneZeltVesk: built-in theme XML could not be read from the binary. DARK/LIGHT are "
+            "painting the compiled emergency palette and may not match content/themes/. This is a "
+            "build defect.");
 
     veskLookAndFeel.setColourScheme(settings.colourScheme);
     setLookAndFeel(&veskLookAndFeel);
@@ -100,8 +103,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     if (processor.presetManager != nullptr)
     {
         presetPanel = std::make_unique<PresetPanel>(*processor.presetManager, processor.parameters);
-        presetPanel->onNameClicked = [self]
-        {
+        presetPanel->onNameClicked = [self] {
             if (self != nullptr)
                 self->onPresetNameClicked();
         };
@@ -111,30 +113,25 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     buildControls();
 
     settingsOverlay = std::make_unique<SettingsOverlay>(services);
-    settingsOverlay->onClose = [self]
-    {
+    settingsOverlay->onClose = [self] {
         if (self != nullptr)
             self->onSettingsClosed();
     };
-    settingsOverlay->onTutorialRequested = [self]
-    {
+    settingsOverlay->onTutorialRequested = [self] {
         if (self != nullptr)
             self->onTutorialRequested();
     };
-    settingsOverlay->onAboutRequested = [self]
-    {
+    settingsOverlay->onAboutRequested = [self] {
         if (self != nullptr && self->aboutOverlay != nullptr)
             self->aboutOverlay->setVisible(true);
     };
-    settingsOverlay->onWindowSizeReset = [self]
-    {
+    settingsOverlay->onWindowSizeReset = [self] {
         if (self != nullptr)
             self->setBounds(self->getX(), self->getY(), defaultWidth, defaultHeight);
     };
     if (xyPad != nullptr)
     {
-        settingsOverlay->onAnimationChanged = [self](bool on)
-        {
+        settingsOverlay->onAnimationChanged = [self](bool on) {
             if (self != nullptr && self->xyPad != nullptr)
                 self->xyPad->animation.enabled = on;
         };
@@ -145,8 +142,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     if (auto* updateCheck = processor.getUpdateCheck())
     {
         refreshUpdateBadge(self);
-        updateCheck->setOnResult([self](const auto&)
-        {
+        updateCheck->setOnResult([self](const auto&) {
             refreshUpdateBadge(self);
             if (self != nullptr && self->settingsOverlay != nullptr && self->settingsOverlay->isVisible())
                 self->settingsOverlay->refreshUpdateNotice();
@@ -159,8 +155,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     root.addChildComponent(*settingsMask);
 
     if (processor.presetManager != nullptr)
-        processor.presetManager->onPresetChanged = [self]
-        {
+        processor.presetManager->onPresetChanged = [self] {
             if (self != nullptr)
                 self->onPresetChanged();
         };
@@ -176,8 +171,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     browserMask = std::make_unique<BrowserMask>();
     root.addChildComponent(*browserMask);
     browser = std::make_unique<UnifiedBrowserOverlay>();
-    browser->onClose = [self]
-    {
+    browser->onClose = [self] {
         if (self != nullptr)
             self->onBrowserClosed();
     };
@@ -191,21 +185,18 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     {
         mappingAdapter = std::make_unique<MidiMappingMenuAdapter>(*processor.midiMappingManager,
                                                                   config.getChildFile("favorites_midimappings.json"));
-        processor.midiMappingManager->onMappingChanged = [self]
-        {
+        processor.midiMappingManager->onMappingChanged = [self] {
             if (self != nullptr && self->browser != nullptr && self->browser->isVisible())
                 self->browser->updateCurrentMarks();
         };
     }
 
     tutorialOverlay = std::make_unique<TutorialOverlay>();
-    tutorialOverlay->onPrevious = [self]
-    {
+    tutorialOverlay->onPrevious = [self] {
         if (self != nullptr && self->processor.presetManager != nullptr)
             self->processor.presetManager->loadPreviousPreset();
     };
-    tutorialOverlay->onNext = [self]
-    {
+    tutorialOverlay->onNext = [self] {
         if (self != nullptr && self->processor.presetManager != nullptr)
             self->processor.presetManager->loadNextPreset();
     };
@@ -230,7 +221,8 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     applyTheme();
 }
 
-CorvaneZeltVeskEditor::WindowFocusForwarder::WindowFocusForwarder(CorvaneZeltVeskEditor& e) : editor(e)
+CorvaneZeltVeskEditor::WindowFocusForwarder::WindowFocusForwarder(CorvaneZeltVeskEditor& e)
+    : editor(e)
 {
     juce::Desktop::getInstance().addFocusChangeListener(this);
 }
@@ -305,7 +297,8 @@ void CorvaneZeltVeskEditor::paint(juce::Graphics& g) { paintBackground(*this, g)
 
 bool CorvaneZeltVeskEditor::keyPressed(const juce::KeyPress& key)
 {
-    if (! processor.isStandalone() || key.getKeyCode() != juce::KeyPress::spaceKey || processor.internalClock == nullptr)
+    if (! processor.isStandalone() || key.getKeyCode() != juce::KeyPress::spaceKey
+        || processor.internalClock == nullptr)
         return false;
 
     const bool playing = ! processor.internalClock->isRunning();
@@ -331,8 +324,7 @@ void CorvaneZeltVeskEditor::resized()
 
 void CorvaneZeltVeskEditor::instrumentNamesChanged()
 {
-    juce::MessageManager::callAsync([self = EditorPointer(this)]
-    {
+    juce::MessageManager::callAsync([self = EditorPointer(this)] {
         if (self != nullptr)
             self->refreshInstrumentNames();
     });
@@ -358,8 +350,7 @@ void CorvaneZeltVeskEditor::applyTheme()
     veskLookAndFeel.setColourScheme(scheme);
 
     std::vector<VeskLookAndFeel*> updated;
-    std::function<void(juce::Component&)> giveScheme = [&](juce::Component& component)
-    {
+    std::function<void(juce::Component&)> giveScheme = [&](juce::Component& component) {
         if (auto* vesk = dynamic_cast<VeskLookAndFeel*>(&component.getLookAndFeel()))
             if (std::find(updated.begin(), updated.end(), vesk) == updated.end())
             {
@@ -391,8 +382,7 @@ void CorvaneZeltVeskEditor::applyTheme()
 
     applyMatrixColours();
 
-    std::function<void(juce::Component&)> repaintAll = [&](juce::Component& component)
-    {
+    std::function<void(juce::Component&)> repaintAll = [&](juce::Component& component) {
         component.repaint();
         for (auto* child : component.getChildren())
             repaintAll(*child);
@@ -583,19 +573,16 @@ void CorvaneZeltVeskEditor::installProcessorCallbacks()
     auto& settings = getSettings();
     const EditorPointer self(this);
 
-    settings.onBeatMonitorChanged = [self](bool on)
-    {
+    settings.onBeatMonitorChanged = [self](bool on) {
         if (self != nullptr)
             self->beatMonitor = on;
     };
-    settings.onThemeChanged = [self](const juce::String&)
-    {
+    settings.onThemeChanged = [self](const juce::String&) {
         if (self != nullptr)
             self->applyTheme();
     };
     // A host-state restore raises this: the switches it restored are read again here.
-    settings.onSettingsRefresh = [self]
-    {
+    settings.onSettingsRefresh = [self] {
         if (self == nullptr)
             return;
         auto& s = self->getSettings();

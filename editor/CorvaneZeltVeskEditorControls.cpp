@@ -21,19 +21,21 @@ namespace
 {
 using EditorPointer = juce::Component::SafePointer<CorvaneZeltVeskEditor>;
 
-const char* const upperHeaderTexts[11] { "CHANNEL", "DENSITY", "CHAOS", "BLEND", "STEPS", "PULSES",
-                                         "START ON", "SWING", "SHIFT", "HUMANIZE", "CLOCK" };
+const char* const upperHeaderTexts[11] { "CHANNEL",  "DENSITY", "CHAOS", "BLEND",    "STEPS", "PULSES",
+                                         "START ON", "SWING",   "SHIFT", "HUMANIZE", "CLOCK" };
 const char* const lowerHeaderTexts[7] { "CHANNEL", "PROB", "LINEAR DRUMMING", "PROB", "LEVEL", "RANDOM", "DRUM NOTE" };
 const char* const benderHeaderTexts[5] { "1N", "2N", "4N", "4NT", "8N" };
 const int defaultNotes[3] { 36, 38, 42 };
 
 const juce::StringArray drumSoundWords[3] {
-    { "PF", "PUH", "BUH", "DOOM", "GOOM", "DOM", "BUM", "BOOM", "BWOOM", "BMMM", "THUMP", "UMPH", "DUM", "BAP",
-      "GUH", "DUG", "TUM", "THUD", "DHOM", "GLOOMP", "BUNK", "WHUMP", "DHOMPF", "BDOOM", "GOMP", "THWUM", "PLUM", "PUK" },
-    { "PFTS", "KAH", "PSH", "TSH", "KUH", "KA", "TAK", "PSHH", "CLAP", "TCHAK", "TCH", "CHIK", "KSH",
-      "KLAK", "PAKK", "TAKK", "BRAP", "DRAP", "TCHACK", "PRAT", "KRAT", "TWAP", "CHRAP", "DATT", "TSSSHT", "TZZT",
-      "TZINK", "TCHSSS", "SHTIK", "TZIFF", "KSSSHT", "TZANG", "TZING", "SSSK", "TUK", "KLIP", "KLIK", "TCHK", "KTIK",
-      "PTIK", "KTAP", "TLICK", "CLANG", "CLONK", "TINGK", "TLONG", "KLANG", "PLING", "TLONK", "CHLONG", "KLING", "TZONG" },
+    { "PF",    "PUH",   "BUH",    "DOOM",  "GOOM", "DOM",   "BUM",  "BOOM", "BWOOM", "BMMM",
+      "THUMP", "UMPH",  "DUM",    "BAP",   "GUH",  "DUG",   "TUM",  "THUD", "DHOM",  "GLOOMP",
+      "BUNK",  "WHUMP", "DHOMPF", "BDOOM", "GOMP", "THWUM", "PLUM", "PUK" },
+    { "PFTS",  "KAH",   "PSH",    "TSH",   "KUH",   "KA",     "TAK",   "PSHH",   "CLAP",   "TCHAK", "TCH",
+      "CHIK",  "KSH",   "KLAK",   "PAKK",  "TAKK",  "BRAP",   "DRAP",  "TCHACK", "PRAT",   "KRAT",  "TWAP",
+      "CHRAP", "DATT",  "TSSSHT", "TZZT",  "TZINK", "TCHSSS", "SHTIK", "TZIFF",  "KSSSHT", "TZANG", "TZING",
+      "SSSK",  "TUK",   "KLIP",   "KLIK",  "TCHK",  "KTIK",   "PTIK",  "KTAP",   "TLICK",  "CLANG", "CLONK",
+      "TINGK", "TLONG", "KLANG",  "PLING", "TLONK", "CHLONG", "KLING", "TZONG" },
     { "TS", "TSS", "TCH", "KTS", "TCHHH", "TCHK", "TAP", "SSS", "TSSSHT", "FSHH", "HFF", "PFFF", "SHFF", "KFFF",
       "FSSHT", "HUSHK", "FROOSH", "KHRSH", "TSA" }
 };
@@ -55,8 +57,7 @@ void seed(juce::Random& random)
 // One per thread, seeded on its first use there.
 juce::Random& drumWordRandom()
 {
-    thread_local juce::Random random = []
-    {
+    thread_local juce::Random random = [] {
         juce::Random r;
         seed(r);
         return r;
@@ -103,15 +104,13 @@ void CorvaneZeltVeskEditor::buildControls()
     auto& tree = processor.parameters;
     const auto& scheme = getSettings().colourScheme;
 
-    auto addLabel = [this](std::unique_ptr<juce::Label>& label, const juce::String& text)
-    {
+    auto addLabel = [this](std::unique_ptr<juce::Label>& label, const juce::String& text) {
         label = makeLabel(text);
         root.addAndMakeVisible(*label);
     };
 
     auto addKnob = [&](std::unique_ptr<juce::Slider>& knob, std::unique_ptr<SliderAttachment>& attachment,
-                       const juce::String& id, VeskLookAndFeel& look, juce::Colour fill)
-    {
+                       const juce::String& id, VeskLookAndFeel& look, juce::Colour fill) {
         knob = std::make_unique<juce::Slider>(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
         knob->setScrollWheelEnabled(false);
         knob->setLookAndFeel(&look);
@@ -123,8 +122,7 @@ void CorvaneZeltVeskEditor::buildControls()
     };
 
     auto bindDisplay = [&](ScrollableParameterDisplay& display, std::unique_ptr<SliderAttachment>& attachment,
-                           const juce::String& id, juce::Colour colour)
-    {
+                           const juce::String& id, juce::Colour colour) {
         display.textColour = colour;
         display.repaint();
         if (tree.getParameter(id) != nullptr)
@@ -149,13 +147,11 @@ void CorvaneZeltVeskEditor::buildControls()
     if (processor.isStandalone())
     {
         transportButton = std::make_unique<TransportButton>();
-        transportButton->isPlaying = [self]
-        {
+        transportButton->isPlaying = [self] {
             return self != nullptr && self->processor.internalClock != nullptr
-                   && self->processor.internalClock->isRunning();
+                && self->processor.internalClock->isRunning();
         };
-        transportButton->onClick = [self](bool play)
-        {
+        transportButton->onClick = [self](bool play) {
             if (self == nullptr)
                 return;
             if (self->processor.internalClock != nullptr)
@@ -171,8 +167,7 @@ void CorvaneZeltVeskEditor::buildControls()
     }
 
     settingsButton = std::make_unique<SettingsButton>();
-    settingsButton->onClick = [self](bool open)
-    {
+    settingsButton->onClick = [self](bool open) {
         if (self != nullptr)
             self->onSettingsToggled(open);
     };
@@ -182,8 +177,7 @@ void CorvaneZeltVeskEditor::buildControls()
     titleLabel->setName("title");
 
     drumIconButton = std::make_unique<DrumIconButton>();
-    drumIconButton->onClick = [self]
-    {
+    drumIconButton->onClick = [self] {
         if (self != nullptr)
             self->onDrumIconClicked();
     };
@@ -208,7 +202,7 @@ void CorvaneZeltVeskEditor::buildControls()
         auto& voice = voiceControls[(size_t) v];
         const auto colour = voiceColour(scheme, v);
         const auto name = processor.midiMappingManager != nullptr ? processor.midiMappingManager->getInstrumentName(v)
-                                                                   : juce::String(ParameterIds::voiceLabels[v]);
+                                                                  : juce::String(ParameterIds::voiceLabels[v]);
         auto id = [v](const char* suffix) { return ParameterIds::voice(v, suffix); };
         voice.attachments.resize(15);
         auto attachment = voice.attachments.begin();
@@ -218,12 +212,14 @@ void CorvaneZeltVeskEditor::buildControls()
 
         addKnob(voice.knobs[densityKnob], *attachment++, ParameterIds::densityIds[v], patternKnobLookAndFeel, colour);
         addKnob(voice.knobs[chaosKnob], *attachment++, id(ParameterIds::chaos), patternKnobLookAndFeel, colour);
-        addKnob(voice.knobs[blendKnob], *attachment++, id(ParameterIds::engineProbability), bipolarKnobLookAndFeel, colour);
+        addKnob(voice.knobs[blendKnob], *attachment++, id(ParameterIds::engineProbability), bipolarKnobLookAndFeel,
+                colour);
         addKnob(voice.knobs[swingKnob], *attachment++, id(ParameterIds::swing), bipolarKnobLookAndFeel, colour);
         addKnob(voice.knobs[shiftKnob], *attachment++, id(ParameterIds::shift), bipolarKnobLookAndFeel, colour);
         addKnob(voice.knobs[humanizeKnob], *attachment++, id(ParameterIds::humanize), patternKnobLookAndFeel, colour);
         // Finer travel and their own resting values, set after the attachment set its defaults.
-        for (auto [knob, rest] : { std::pair { swingKnob, 0.0 }, std::pair { shiftKnob, 63.0 }, std::pair { humanizeKnob, 0.0 } })
+        for (auto [knob, rest] :
+             { std::pair { swingKnob, 0.0 }, std::pair { shiftKnob, 63.0 }, std::pair { humanizeKnob, 0.0 } })
         {
             voice.knobs[knob]->setDoubleClickReturnValue(true, rest);
             voice.knobs[knob]->setMouseDragSensitivity(1350);
@@ -231,8 +227,7 @@ void CorvaneZeltVeskEditor::buildControls()
 
         // The steps keep their parameter's range; pulses and start follow the steps (coupling below).
         auto addNumber = [&](std::unique_ptr<ScrollableNumberDisplay>& display, const char* suffix, double low,
-                             double resting)
-        {
+                             double resting) {
             display = std::make_unique<ScrollableNumberDisplay>();
             display->slider.setRange(low, 32.0, 1.0);
             display->kinetic.rangeMin = low;
@@ -247,16 +242,17 @@ void CorvaneZeltVeskEditor::buildControls()
         voice.clock = std::make_unique<ScrollableClockDisplay>();
         bindDisplay(*voice.clock, *attachment++, id(ParameterIds::clockRatio), colour);
 
-        addKnob(voice.knobs[probabilityPreKnob], *attachment++, id(ParameterIds::probabilityPre), patternKnobLookAndFeel, colour);
-        addKnob(voice.knobs[probabilityPostKnob], *attachment++, id(ParameterIds::probabilityPost), patternKnobLookAndFeel, colour);
+        addKnob(voice.knobs[probabilityPreKnob], *attachment++, id(ParameterIds::probabilityPre),
+                patternKnobLookAndFeel, colour);
+        addKnob(voice.knobs[probabilityPostKnob], *attachment++, id(ParameterIds::probabilityPost),
+                patternKnobLookAndFeel, colour);
         addKnob(voice.knobs[levelKnob], *attachment++, id(ParameterIds::velValue), patternKnobLookAndFeel, colour);
         addKnob(voice.knobs[randomKnob], *attachment++, id(ParameterIds::velRandomize), patternKnobLookAndFeel, colour);
 
         voice.note = std::make_unique<ScrollableMidiNoteDisplay>();
         // Each voice returns to its own default note, not the display's 36.
         voice.note->defaultValue = defaultNotes[v];
-        voice.note->onLiveNoteChange = [self, v](int note)
-        {
+        voice.note->onLiveNoteChange = [self, v](int note) {
             if (self != nullptr)
                 self->processor.auditionVoice(v, note);
         };
@@ -264,26 +260,22 @@ void CorvaneZeltVeskEditor::buildControls()
 
         voice.led = std::make_unique<PatternLED>();
         voice.led->setLedColour(colour);
-        voice.led->onClick = [self, v]
-        {
+        voice.led->onClick = [self, v] {
             if (self != nullptr)
                 self->auditionFromLed(v);
         };
-        voice.led->onPress = [self, v]
-        {
+        voice.led->onPress = [self, v] {
             if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
                 self->voiceControls[(size_t) v].note->liveMode = true;
         };
-        voice.led->onRelease = [self, v]
-        {
+        voice.led->onRelease = [self, v] {
             if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
                 self->voiceControls[(size_t) v].note->liveMode = false;
         };
         root.addAndMakeVisible(*voice.led);
     }
 
-    matrix = std::make_unique<LinearDrummingMatrix>(tree, [self]
-    {
+    matrix = std::make_unique<LinearDrummingMatrix>(tree, [self] {
         if (self != nullptr)
             self->processor.linearPrioritiesChanged.store(true);
     });
@@ -300,8 +292,7 @@ void CorvaneZeltVeskEditor::buildControls()
     benderButton = std::make_unique<VBRandomResetButton>();
     benderButton->setMode("RANDOM");
     benderButton->setTitle("VELOCITY BENDER RANDOMIZE");
-    benderButton->onClick = [self]
-    {
+    benderButton->onClick = [self] {
         if (self != nullptr)
             self->randomizeOrResetBender();
     };
@@ -415,8 +406,7 @@ void CorvaneZeltVeskEditor::auditionFromLed(int v)
 void CorvaneZeltVeskEditor::applyPaletteColours()
 {
     const auto& scheme = getSettings().colourScheme;
-    auto setText = [](juce::Label* label, juce::Colour colour)
-    {
+    auto setText = [](juce::Label* label, juce::Colour colour) {
         if (label != nullptr)
             label->setColour(juce::Label::textColourId, colour);
     };

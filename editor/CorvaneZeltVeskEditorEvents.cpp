@@ -35,8 +35,7 @@ void CorvaneZeltVeskEditor::showEvent(const UiEvent& event)
     auto& voice = voiceControls[(size_t) v];
     const auto bpm = event.bpm;
     // A normal flash for what was taken, a held one in the fill colour for what was not.
-    auto flashDot = [&](int k, bool taken)
-    {
+    auto flashDot = [&](int k, bool taken) {
         if (auto* dot = voice.dots[(size_t) k].get())
         {
             if (taken)
@@ -67,7 +66,8 @@ void CorvaneZeltVeskEditor::showEvent(const UiEvent& event)
                 if (event.euclideanStartStep)
                     flashDot(4, event.euclideanChosen);
             }
-            if ((event.topographicChosen && (event.mapHit || event.chaosHit)) || (event.euclideanChosen && event.euclideanHit))
+            if ((event.topographicChosen && (event.mapHit || event.chaosHit))
+                || (event.euclideanChosen && event.euclideanHit))
                 flashDot(2, true);
             break;
 

@@ -4,14 +4,14 @@
 #include "editor/PresetPanel.h"
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/ActivityDot.h"
+#include "editor/widgets/DrumIconButton.h"
 #include "editor/widgets/PatternLED.h"
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
-#include "editor/widgets/VBRandomResetButton.h"
-#include "editor/widgets/DrumIconButton.h"
 #include "editor/widgets/SettingsButton.h"
 #include "editor/widgets/TransportButton.h"
+#include "editor/widgets/VBRandomResetButton.h"
 #include "library/Fonts.h"
 #include "overlays/SettingsOverlay.h"
 #include "overlays/TutorialOverlay.h"
@@ -62,11 +62,13 @@ void CorvaneZeltVeskEditor::layoutControls(juce::Rectangle<int> area)
     layoutPanel(g);
 
     const int t = d + g.c + 10;
-    for (auto* mask : { static_cast<juce::Component*>(settingsMask.get()), static_cast<juce::Component*>(browserBackdrop.get()),
-                        static_cast<juce::Component*>(browserMask.get()) })
+    for (auto* mask :
+         { static_cast<juce::Component*>(settingsMask.get()), static_cast<juce::Component*>(browserBackdrop.get()),
+           static_cast<juce::Component*>(browserMask.get()) })
         if (mask != nullptr)
             mask->setBounds(0, t, width, height - t);
-    for (auto* overlay : { static_cast<juce::Component*>(settingsOverlay.get()), static_cast<juce::Component*>(browser.get()) })
+    for (auto* overlay :
+         { static_cast<juce::Component*>(settingsOverlay.get()), static_cast<juce::Component*>(browser.get()) })
         if (overlay != nullptr)
             overlay->setBounds(10, t + 10, width - 20, height - t - 20);
 
@@ -91,13 +93,14 @@ void CorvaneZeltVeskEditor::layoutPanel(const Grid& g)
     auto upperRow = [&](int v) { return g.d + g.c + g.b + 10 + v * a; };
     auto lowerRow = [&](int v) { return g.d + 2 * g.c + 2 * g.b + 3 * a + 10 + v * a; };
 
-    auto place = [](auto& component, juce::Rectangle<int> bounds)
-    {
+    auto place = [](auto& component, juce::Rectangle<int> bounds) {
         if (component != nullptr)
             component->setBounds(bounds);
     };
     auto cell = [&](int k, int y) { return juce::Rectangle<int>(g.x(k), y, col, a); };
-    auto knob = [&](int k, int y) { return juce::Rectangle<int>(g.x(k) + (col - g.l) / 2, y + (a - g.l) / 2, g.l, g.l); };
+    auto knob = [&](int k, int y) {
+        return juce::Rectangle<int>(g.x(k) + (col - g.l) / 2, y + (a - g.l) / 2, g.l, g.l);
+    };
     auto header = [&](int k, int top) { return juce::Rectangle<int>(g.x(k), top, col, g.b); };
     auto dot = [&](int m, int y) { return juce::Rectangle<int>(m - g.o / 2, y + g.e + 1, g.o, g.o); };
 
@@ -174,8 +177,7 @@ void CorvaneZeltVeskEditor::layoutPanel(const Grid& g)
 
 void CorvaneZeltVeskEditor::layoutFonts(const Grid& g)
 {
-    auto setFont = [](juce::Label* label, const juce::Font& font)
-    {
+    auto setFont = [](juce::Label* label, const juce::Font& font) {
         if (label != nullptr && label->getFont() != font)
         {
             label->setFont(font);
@@ -201,9 +203,10 @@ void CorvaneZeltVeskEditor::layoutFonts(const Grid& g)
     {
         setFont(voice.nameA.get(), valueFont);
         setFont(voice.nameB.get(), valueFont);
-        for (ScrollableDisplay* display : { (ScrollableDisplay*) voice.steps.get(), (ScrollableDisplay*) voice.pulses.get(),
-                                            (ScrollableDisplay*) voice.start.get(), (ScrollableDisplay*) voice.clock.get(),
-                                            (ScrollableDisplay*) voice.note.get() })
+        for (ScrollableDisplay* display :
+             { (ScrollableDisplay*) voice.steps.get(), (ScrollableDisplay*) voice.pulses.get(),
+               (ScrollableDisplay*) voice.start.get(), (ScrollableDisplay*) voice.clock.get(),
+               (ScrollableDisplay*) voice.note.get() })
             if (display != nullptr)
             {
                 display->font = juce::Font(valueHeight);

@@ -7,10 +7,9 @@ void CustomComboBoxLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int, 
     g.fillAll(ColorScheme::darken(findColour(ThemeColourIds::fillColourId), 0.1f));
 }
 
-void CustomComboBoxLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                  bool, bool, bool isHighlighted, bool, bool,
-                                                  const juce::String& text, const juce::String&,
-                                                  const juce::Drawable*, const juce::Colour*)
+void CustomComboBoxLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool,
+                                                  bool isHighlighted, bool, bool, const juce::String& text,
+                                                  const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     g.setColour(isHighlighted ? ColorScheme::darken(findColour(ThemeColourIds::fillLightColourId), 0.06f)
                               : ColorScheme::darken(findColour(ThemeColourIds::fillColourId), 0.1f));
@@ -18,8 +17,9 @@ void CustomComboBoxLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce:
 
     g.setColour(findColour(ThemeColourIds::textPrimaryColourId));
     g.setFont(getPopupMenuFont());
-    g.drawText(text, juce::Rectangle<int>(area.getX() + 8, area.getY(), std::max(area.getWidth() - 16, 0),
-                                          std::max(area.getHeight(), 0)),
+    g.drawText(text,
+               juce::Rectangle<int>(area.getX() + 8, area.getY(), std::max(area.getWidth() - 16, 0),
+                                    std::max(area.getHeight(), 0)),
                juce::Justification::centredLeft, true);
 }
 
@@ -30,7 +30,4 @@ void CustomComboBoxLookAndFeel::getIdealPopupMenuItemSize(const juce::String&, b
     idealHeight = standardMenuItemHeight >= 1 ? standardMenuItemHeight : 20;
 }
 
-int CustomComboBoxLookAndFeel::getPopupMenuBorderSize()
-{
-    return 1;
-}
+int CustomComboBoxLookAndFeel::getPopupMenuBorderSize() { return 1; }

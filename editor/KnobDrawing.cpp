@@ -14,9 +14,8 @@ float proportionOf(const juce::Slider& slider, float sliderPos)
     return sliderPos;
 }
 
-void draw(juce::Graphics& g, juce::LookAndFeel& lookAndFeel, juce::Slider& slider, int x, int y,
-          int width, int height, float rotaryStartAngle, float rotaryEndAngle, float proportion,
-          bool drawArc, float arcFrom, float arcTo)
+void draw(juce::Graphics& g, juce::LookAndFeel& lookAndFeel, juce::Slider& slider, int x, int y, int width, int height,
+          float rotaryStartAngle, float rotaryEndAngle, float proportion, bool drawArc, float arcFrom, float arcTo)
 {
     const float boxWidth = static_cast<float>(std::max(width - 8, 0));
     const float boxHeight = static_cast<float>(std::max(height - 8, 0));

@@ -9,7 +9,6 @@ float proportionOf(const juce::Slider& slider, float sliderPos);
 
 // Ring, disc, an optional value arc from proportion arcFrom to arcTo, pointer at `proportion`
 // and centre dot, in the look-and-feel's theme colours and the slider's rotary fill colour.
-void draw(juce::Graphics& g, juce::LookAndFeel& lookAndFeel, juce::Slider& slider, int x, int y,
-          int width, int height, float rotaryStartAngle, float rotaryEndAngle, float proportion,
-          bool drawArc, float arcFrom, float arcTo);
+void draw(juce::Graphics& g, juce::LookAndFeel& lookAndFeel, juce::Slider& slider, int x, int y, int width, int height,
+          float rotaryStartAngle, float rotaryEndAngle, float proportion, bool drawArc, float arcFrom, float arcTo);
 }

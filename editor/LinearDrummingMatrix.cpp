@@ -2,10 +2,7 @@
 
 #include "engine/ParameterIds.h"
 
-LinearDrummingMatrix::PriorityMatrixOverlay::PriorityMatrixOverlay()
-{
-    setInterceptsMouseClicks(true, false);
-}
+LinearDrummingMatrix::PriorityMatrixOverlay::PriorityMatrixOverlay() { setInterceptsMouseClicks(true, false); }
 
 LinearDrummingMatrix::PriorityMatrixOverlay::~PriorityMatrixOverlay() = default;
 
@@ -32,10 +29,7 @@ void LinearDrummingMatrix::PriorityMatrixOverlay::mouseDrag(const juce::MouseEve
         onCellSelected(row, column);
 }
 
-void LinearDrummingMatrix::PriorityMatrixOverlay::mouseUp(const juce::MouseEvent&)
-{
-    lastRow = -1;
-}
+void LinearDrummingMatrix::PriorityMatrixOverlay::mouseUp(const juce::MouseEvent&) { lastRow = -1; }
 
 void LinearDrummingMatrix::PriorityMatrixOverlay::mouseDoubleClick(const juce::MouseEvent& event)
 {
@@ -50,7 +44,8 @@ void LinearDrummingMatrix::PriorityMatrixOverlay::mouseDoubleClick(const juce::M
 
 LinearDrummingMatrix::LinearDrummingMatrix(juce::AudioProcessorValueTreeState& tree,
                                            std::function<void()> prioritiesPushed)
-    : parameterTree(&tree), onPrioritiesPushed(std::move(prioritiesPushed))
+    : parameterTree(&tree),
+      onPrioritiesPushed(std::move(prioritiesPushed))
 {
     for (int v = 0; v < 3; ++v)
     {
@@ -67,8 +62,7 @@ LinearDrummingMatrix::LinearDrummingMatrix(juce::AudioProcessorValueTreeState& t
     }
 
     overlay = std::make_unique<PriorityMatrixOverlay>();
-    overlay->onCellSelected = [this](int row, int column)
-    {
+    overlay->onCellSelected = [this](int row, int column) {
         // A host change since the last tick must not be overwritten by the cached rows.
         refreshFromParameters();
         if (priorities[(size_t) row] == column)
@@ -77,8 +71,7 @@ LinearDrummingMatrix::LinearDrummingMatrix(juce::AudioProcessorValueTreeState& t
         syncLeds();
         pushPrioritiesToParameters();
     };
-    overlay->onColumnDoubleClicked = [this](int column)
-    {
+    overlay->onColumnDoubleClicked = [this](int column) {
         priorities.fill(column);
         syncLeds();
         pushPrioritiesToParameters();
@@ -141,15 +134,14 @@ void LinearDrummingMatrix::setVoiceColours(const ColorScheme& scheme)
     repaint();
 }
 
-void LinearDrummingMatrix::paint(juce::Graphics&)
-{
-}
+void LinearDrummingMatrix::paint(juce::Graphics&) {}
 
 void LinearDrummingMatrix::resized()
 {
     const int cellHeight = getHeight() / 3;
     const int cellWidth = getWidth() / 3;
-    const int size = juce::jmax(0, juce::jmin(juce::jmin(cellHeight, cellWidth) - 4, juce::jmax((int) (0.4 * cellHeight), 12)));
+    const int size =
+        juce::jmax(0, juce::jmin(juce::jmin(cellHeight, cellWidth) - 4, juce::jmax((int) (0.4 * cellHeight), 12)));
     for (int v = 0; v < 3; ++v)
         for (int c = 0; c < 3; ++c)
             leds[(size_t) v][(size_t) c]->setBounds(c * cellWidth + (cellWidth - size) / 2,

@@ -1,7 +1,7 @@
 #include "editor/PresetPanel.h"
 
-#include "library/ThemeColourIds.h"
 #include "library/Fonts.h"
+#include "library/ThemeColourIds.h"
 
 namespace
 {
@@ -14,7 +14,8 @@ bool isListened(const juce::String& id)
 }
 
 PresetPanel::PresetPanel(PresetManager& presets, juce::AudioProcessorValueTreeState& tree)
-    : presetManager(&presets), parameterTree(&tree)
+    : presetManager(&presets),
+      parameterTree(&tree)
 {
     for (auto* parameter : tree.processor.getParameters())
     {
@@ -119,8 +120,7 @@ void PresetPanel::paint(juce::Graphics& g)
     g.drawRoundedRectangle(0.5f, 0.5f, juce::jmax(w - 1.0f, 0.0f), juce::jmax(h - 1.0f, 0.0f), corner, 1.0f);
 
     const juce::PathStrokeType arrowStroke(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const auto arrow = [&](juce::Rectangle<int> zone, float direction)
-    {
+    const auto arrow = [&](juce::Rectangle<int> zone, float direction) {
         const auto c = zone.toFloat().getCentre();
         juce::Path path;
         path.startNewSubPath(c.x + 2.0f * direction, c.y - 4.0f);

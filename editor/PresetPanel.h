@@ -9,9 +9,7 @@
 
 // The bar with the current preset's name, " *" once a parameter changed since the load, and
 // arrows to step to the previous or next preset.
-class PresetPanel : public juce::Component,
-                    public juce::AudioProcessorValueTreeState::Listener,
-                    public juce::Timer
+class PresetPanel : public juce::Component, public juce::AudioProcessorValueTreeState::Listener, public juce::Timer
 {
 public:
     PresetPanel(PresetManager& presetManager, juce::AudioProcessorValueTreeState& parameterTree);

@@ -48,15 +48,9 @@ XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
     startTimer(16);
 }
 
-XYPadAnimation::~XYPadAnimation()
-{
-    stopTimer();
-}
+XYPadAnimation::~XYPadAnimation() { stopTimer(); }
 
-bool XYPadAnimation::canSpawn() const
-{
-    return enabled && getWidth() > 0 && getHeight() > 0;
-}
+bool XYPadAnimation::canSpawn() const { return enabled && getWidth() > 0 && getHeight() > 0; }
 
 XYPadAnimation::Ripple& XYPadAnimation::takeRipple()
 {
@@ -124,9 +118,9 @@ void XYPadAnimation::addNote(int voice, int velocity, double ppq)
     dot.holdTicks = 3.0f;
     dot.fadeTicks = 3.0f;
     dot.size = baseRadius * 0.5f;
-    const auto darker = [](juce::uint8 c) { return (juce::uint8) ((float) c * 0.71428573f); };
-    dot.colour = juce::Colour(darker(colour.getRed()), darker(colour.getGreen()), darker(colour.getBlue()),
-                              colour.getAlpha());
+    const auto darker = [](juce::uint8 c) { return (juce::uint8)((float) c * 0.71428573f); };
+    dot.colour =
+        juce::Colour(darker(colour.getRed()), darker(colour.getGreen()), darker(colour.getBlue()), colour.getAlpha());
     dot.active = true;
 
     for (int i = 0; i < 3; ++i)
@@ -189,8 +183,7 @@ void XYPadAnimation::paint(juce::Graphics& g)
     clip.addRoundedRectangle(0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 6.0f);
     g.reduceClipRegion(clip);
 
-    const auto outline = [&g](float x, float y, float q, float thickness, juce::Colour colour)
-    {
+    const auto outline = [&g](float x, float y, float q, float thickness, juce::Colour colour) {
         g.setColour(colour);
         g.drawEllipse(x - q, y - q, 2.0f * q, 2.0f * q, thickness);
     };

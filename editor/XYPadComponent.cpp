@@ -8,13 +8,11 @@ XYPadComponent::XYPadComponent(juce::RangedAudioParameter& xParameter, juce::Ran
                                juce::AudioProcessorValueTreeState& parameterTree)
     : animation(parameterTree)
 {
-    xAttachment = std::make_unique<juce::ParameterAttachment>(xParameter, [this](float value)
-    {
+    xAttachment = std::make_unique<juce::ParameterAttachment>(xParameter, [this](float value) {
         xValue = value;
         repaint();
     });
-    yAttachment = std::make_unique<juce::ParameterAttachment>(yParameter, [this](float value)
-    {
+    yAttachment = std::make_unique<juce::ParameterAttachment>(yParameter, [this](float value) {
         yValue = value;
         repaint();
     });
@@ -94,7 +92,4 @@ void XYPadComponent::paintOverChildren(juce::Graphics& g)
     g.fillEllipse(cx - r, cy - r, 2.0f * r, 2.0f * r);
 }
 
-void XYPadComponent::resized()
-{
-    animation.setBounds(0, 0, getWidth(), getHeight());
-}
+void XYPadComponent::resized() { animation.setBounds(0, 0, getWidth(), getHeight()); }

@@ -42,17 +42,17 @@ int VeskNoteSink::noteOff(const NoteMessage& message)
 void writeNoteToBuffer(juce::MidiBuffer& midi, const NoteMessage& message, int channel)
 {
     const int c = juce::jmin(channel - 1, 15);
-    const auto channelBits = (juce::uint8) (c < 0 ? 0 : c);
-    const auto note = (juce::uint8) (message.note & 0x7F);
+    const auto channelBits = (juce::uint8)(c < 0 ? 0 : c);
+    const auto note = (juce::uint8)(message.note & 0x7F);
     if (message.kind == 0)
     {
         const auto velocity = (juce::uint8) juce::jmin((int) message.velocity, 127);
-        const juce::uint8 bytes[] { (juce::uint8) (0x90 | channelBits), note, velocity };
+        const juce::uint8 bytes[] { (juce::uint8)(0x90 | channelBits), note, velocity };
         midi.addEvent(bytes, 3, message.sampleOffset);
     }
     else
     {
-        const juce::uint8 bytes[] { (juce::uint8) (0x80 | channelBits), note, 0 };
+        const juce::uint8 bytes[] { (juce::uint8)(0x80 | channelBits), note, 0 };
         midi.addEvent(bytes, 3, message.sampleOffset);
     }
 }
@@ -105,7 +105,8 @@ CorvaneZeltVeskProcessor::CorvaneZeltVeskProcessor()
     PresetManager::installFactoryPresets();
     presetManager->rescanPresets();
 
-    midiMappingManager = std::make_unique<MidiMappingManager>(parameters, juce::StringArray(ParameterIds::voiceLabels, 3));
+    midiMappingManager =
+        std::make_unique<MidiMappingManager>(parameters, juce::StringArray(ParameterIds::voiceLabels, 3));
     DataFolders::getInstance().ensureFolders();
     MidiMappingManager::installFactoryMappings();
     midiMappingManager->rescanMappings();
@@ -172,19 +173,22 @@ CorvaneZeltVeskProcessor::~CorvaneZeltVeskProcessor()
     processorSettings.closeFiles();
 }
 
-void CorvaneZeltVeskProcessor::OutputDeviceWatcher::timerCallback()
-{
-    processor->midiOutput->watcherTimerCallback();
-}
+void CorvaneZeltVeskProcessor::OutputDeviceWatcher::timerCallback() { processor->midiOutput->watcherTimerCallback(); }
 
-juce::String CorvaneZeltVeskProcessor::getMidiOutputDisplayName() const { return midiOutput->getMidiOutputDisplayName(); }
+juce::String CorvaneZeltVeskProcessor::getMidiOutputDisplayName() const
+{
+    return midiOutput->getMidiOutputDisplayName();
+}
 
 juce::MidiDeviceInfo CorvaneZeltVeskProcessor::findMidiOutputDevice(const juce::MidiDeviceInfo& wanted)
 {
     return StandaloneMidiOutput::findMidiOutputDevice(wanted);
 }
 
-void CorvaneZeltVeskProcessor::setMidiOutputDevice(const juce::MidiDeviceInfo& info) { midiOutput->setMidiOutputDevice(info); }
+void CorvaneZeltVeskProcessor::setMidiOutputDevice(const juce::MidiDeviceInfo& info)
+{
+    midiOutput->setMidiOutputDevice(info);
+}
 
 void CorvaneZeltVeskProcessor::releaseRetiredMidiOutput() { midiOutput->releaseRetiredMidiOutput(); }
 
@@ -192,17 +196,23 @@ int CorvaneZeltVeskProcessor::getMidiOutputMode() const noexcept { return midiOu
 
 juce::String CorvaneZeltVeskProcessor::getMidiOutputDeviceName() const { return midiOutput->getDeviceName(); }
 
-juce::String CorvaneZeltVeskProcessor::getMidiOutputDeviceIdentifier() const { return midiOutput->getDeviceIdentifier(); }
+juce::String CorvaneZeltVeskProcessor::getMidiOutputDeviceIdentifier() const
+{
+    return midiOutput->getDeviceIdentifier();
+}
 
-bool CorvaneZeltVeskProcessor::isMidiOutputDeviceUnavailable() const noexcept { return midiOutput->isDeviceUnavailable(); }
+bool CorvaneZeltVeskProcessor::isMidiOutputDeviceUnavailable() const noexcept
+{
+    return midiOutput->isDeviceUnavailable();
+}
 
 core::bindings::update::UpdateCheck* CorvaneZeltVeskProcessor::getUpdateCheck()
 {
     using core::bindings::update::UpdateCheck;
     if (updateCheck == nullptr)
-        updateCheck = std::make_unique<UpdateCheck>(UpdateCheck::makeBuiltInConfig(
-            (juce::int32) wrapperType, core::bindings::update::programVersion,
-            DataFolders::getInstance().getConfigFolder()));
+        updateCheck = std::make_unique<UpdateCheck>(
+            UpdateCheck::makeBuiltInConfig((juce::int32) wrapperType, core::bindings::update::programVersion,
+                                           DataFolders::getInstance().getConfigFolder()));
     return updateCheck.get();
 }
 
@@ -281,8 +291,8 @@ void CorvaneZeltVeskProcessor::parameterChanged(const juce::String& parameterId,
 {
     parametersChanged.exchange(true);
 
-    if (midiMappingManager != nullptr && noteParameterIds.contains(parameterId)
-        && ! midiMappingManager->loading.load() && ! midiMappingManager->modified.load())
+    if (midiMappingManager != nullptr && noteParameterIds.contains(parameterId) && ! midiMappingManager->loading.load()
+        && ! midiMappingManager->modified.load())
         noteChangeNotifier.triggerAsyncUpdate();
 
     if (parameterId == ParameterIds::linearGrid || parameterId.startsWith(ParameterIds::linearPriorityPrefix))
@@ -469,7 +479,8 @@ void CorvaneZeltVeskProcessor::processBlock(juce::AudioBuffer<float>& buffer, ju
     {
         // Only evaluated hits read the bender's transport. A wrapper that never reported its
         // rate would leave the bender dividing by zero.
-        accentBender->setTransport(transport.ppq, transport.bpm, getSampleRate() > 0.0 ? getSampleRate() : currentSampleRate);
+        accentBender->setTransport(transport.ppq, transport.bpm,
+                                   getSampleRate() > 0.0 ? getSampleRate() : currentSampleRate);
         resolveLinearDrumming();
         evaluateHits(channels);
     }
@@ -493,7 +504,7 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
     const double beatsPerSample = step.scaledBpm / (currentSampleRate * 60.0);
     const int64_t first = sixteenthAt(step.startPosition, beatsPerSample, 0);
     return sixteenthAt(step.startPosition, beatsPerSample, m - 1) == first && voices[(size_t) v].engine->isOnStep(first)
-           && euclidean->isOnStep((uint8_t) v, first);
+        && euclidean->isOnStep((uint8_t) v, first);
 }
 
 // The same test as computeStep followed by staysOnStep, for a block of the tempo and length of
@@ -640,8 +651,8 @@ void CorvaneZeltVeskProcessor::blendSourceHits(int v, int skip)
     };
     const int topographic = collect(topographicOffsets.data(), topographicCount,
                                     [this](int i) { return topographicHits[(size_t) i].sampleIndex; });
-    const int euclideanHits = collect(euclideanOffsets.data(), euclideanCount,
-                                      [this](int i) { return euclideanOffsets[(size_t) i]; });
+    const int euclideanHits =
+        collect(euclideanOffsets.data(), euclideanCount, [this](int i) { return euclideanOffsets[(size_t) i]; });
 
     const bool editor = uiEventFeed.isEnabled();
     const uint8_t hitKind = voice.engine->getHitKind(v);
@@ -890,10 +901,7 @@ void CorvaneZeltVeskProcessor::postNoteScheduled(int voice, int note, int veloci
     pushUiEvent(e);
 }
 
-void CorvaneZeltVeskProcessor::pushUiEvent(const UiEvent& event)
-{
-    uiEventFeed.post(event);
-}
+void CorvaneZeltVeskProcessor::pushUiEvent(const UiEvent& event) { uiEventFeed.post(event); }
 
 void CorvaneZeltVeskProcessor::auditionVoice(int voice, int note)
 {
@@ -968,10 +976,7 @@ bool CorvaneZeltVeskProcessor::isBusesLayoutSupported(const BusesLayout& layouts
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessorEditor* CorvaneZeltVeskProcessor::createEditor()
-{
-    return new CorvaneZeltVeskEditor(*this);
-}
+juce::AudioProcessorEditor* CorvaneZeltVeskProcessor::createEditor() { return new CorvaneZeltVeskEditor(*this); }
 
 void CorvaneZeltVeskProcessor::getStateInformation(juce::MemoryBlock& destData) { HostState::save(*this, destData); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bindings/update/ProgramVersion.h"
+#include "core/bindings/update/UpdateCheck.h"
 #include "core/modules/midi/NoteScheduler.h"
 #include "engine/AccentBender.h"
 #include "engine/AuditionRequest.h"
@@ -7,8 +9,6 @@
 #include "engine/EuclideanSequencer.h"
 #include "engine/HitCandidate.h"
 #include "engine/InternalClock.h"
-#include "core/bindings/update/ProgramVersion.h"
-#include "core/bindings/update/UpdateCheck.h"
 #include "engine/LinearDrummingState.h"
 #include "engine/MidiOutputControl.h"
 #include "engine/SharedSettings.h"
@@ -41,7 +41,10 @@ class CorvaneZeltVeskProcessor;
 class VeskNoteSink : public core::modules::midi::NoteScheduler::NoteSink
 {
 public:
-    explicit VeskNoteSink(CorvaneZeltVeskProcessor& p) : processor(&p) {}
+    explicit VeskNoteSink(CorvaneZeltVeskProcessor& p)
+        : processor(&p)
+    {
+    }
     void noteOn(const core::modules::midi::NoteMessage& message) override;
     int noteOff(const core::modules::midi::NoteMessage& message) override;
 
@@ -193,7 +196,10 @@ private:
     class OutputDeviceWatcher : public juce::Timer
     {
     public:
-        explicit OutputDeviceWatcher(CorvaneZeltVeskProcessor& p) : processor(&p) {}
+        explicit OutputDeviceWatcher(CorvaneZeltVeskProcessor& p)
+            : processor(&p)
+        {
+        }
         void timerCallback() override;
 
     private:
@@ -204,7 +210,10 @@ private:
     // updater rather than one posted message per change, since hosts automate on the audio thread.
     struct NoteChangeNotifier : juce::AsyncUpdater
     {
-        explicit NoteChangeNotifier(CorvaneZeltVeskProcessor& p) : processor(p) {}
+        explicit NoteChangeNotifier(CorvaneZeltVeskProcessor& p)
+            : processor(p)
+        {
+        }
         ~NoteChangeNotifier() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override;
         CorvaneZeltVeskProcessor& processor;
@@ -213,7 +222,10 @@ private:
     // Posts linear-drumming results into the editor's queue.
     struct LinearEventSink : LinearDrummingState::EventSink
     {
-        explicit LinearEventSink(CorvaneZeltVeskProcessor& p) : processor(p) {}
+        explicit LinearEventSink(CorvaneZeltVeskProcessor& p)
+            : processor(p)
+        {
+        }
         void post(const UiEvent& event) override { processor.pushUiEvent(event); }
         CorvaneZeltVeskProcessor& processor;
     };

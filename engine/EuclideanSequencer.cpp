@@ -40,7 +40,8 @@ void rotateEuclideanPattern(uint8_t* flags, int size, uint8_t start, uint8_t ste
     std::rotate(flags, flags + used - e, flags + used);
 }
 
-int EuclideanSequencer::generate(uint8_t voice, int32_t* offsets, int numSamples, double startPosition, double bpm, bool playing)
+int EuclideanSequencer::generate(uint8_t voice, int32_t* offsets, int numSamples, double startPosition, double bpm,
+                                 bool playing)
 {
     if (! playing || bpm <= 0.0 || sampleRate <= 0.0 || voice > 2)
         return 0;

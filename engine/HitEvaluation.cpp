@@ -8,8 +8,8 @@ uint8_t passesProbability(const HitGates& gates, UnitRandom& random)
     return 1;
 }
 
-HitDecision evaluateHit(const HitGates& gates, bool anySolo, VelocityGenerator& velocity,
-                        const AccentBender* bender, int sampleOffset, UnitRandom& random)
+HitDecision evaluateHit(const HitGates& gates, bool anySolo, VelocityGenerator& velocity, const AccentBender* bender,
+                        int sampleOffset, UnitRandom& random)
 {
     const float u = random.next();
     if (! (gates.postProbability > u * 100.0f))

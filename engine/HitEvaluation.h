@@ -40,5 +40,5 @@ uint8_t passesProbability(const HitGates& gates, UnitRandom& random);
 
 // Second gate, then velocity and accent: one draw for the gate, the velocity generator only for
 // hits that pass it. bender may be null.
-HitDecision evaluateHit(const HitGates& gates, bool anySolo, VelocityGenerator& velocity,
-                        const AccentBender* bender, int sampleOffset, UnitRandom& random);
+HitDecision evaluateHit(const HitGates& gates, bool anySolo, VelocityGenerator& velocity, const AccentBender* bender,
+                        int sampleOffset, UnitRandom& random);

@@ -48,15 +48,17 @@ void keepCurrentValuesWhereUnreadable(juce::ValueTree& tree, juce::AudioProcesso
     {
         auto child = tree.getChild(i);
         double value = 0.0;
-        if (child.hasProperty("id") && ! core::bindings::filesystem::parseStrictDouble(child["value"].toString(), value))
+        if (child.hasProperty("id")
+            && ! core::bindings::filesystem::parseStrictDouble(child["value"].toString(), value))
             tree.removeChild(i, nullptr);
     }
 
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p))
             if (! tree.getChildWithProperty("id", ranged->getParameterID()).isValid())
-                tree.appendChild(juce::ValueTree("PARAM", { { "id", ranged->getParameterID() },
-                                                            { "value", ranged->convertFrom0to1(ranged->getValue()) } }),
+                tree.appendChild(juce::ValueTree("PARAM",
+                                                 { { "id", ranged->getParameterID() },
+                                                   { "value", ranged->convertFrom0to1(ranged->getValue()) } }),
                                  nullptr);
 }
 }
@@ -69,10 +71,15 @@ juce::String makeKitNameKey(int voice)
 // The properties the saved state writes itself; any other restored property is carried along.
 bool isTableProperty(const juce::Identifier& name)
 {
-    static const juce::Identifier table[] { versionId, minCompatibleVersionId, syncId, bpmId, channelId, deviceNameId,
-                                            deviceIdId, animationId, beatMonitorId, themeId, chaosId, widthId,
-                                            heightId, presetNameId, presetCategoryId, presetModifiedId,
-                                            mappingNameId, mappingModifiedId };
+    static const juce::Identifier table[] { versionId,        minCompatibleVersionId,
+                                            syncId,           bpmId,
+                                            channelId,        deviceNameId,
+                                            deviceIdId,       animationId,
+                                            beatMonitorId,    themeId,
+                                            chaosId,          widthId,
+                                            heightId,         presetNameId,
+                                            presetCategoryId, presetModifiedId,
+                                            mappingNameId,    mappingModifiedId };
     for (const auto& id : table)
         if (name == id)
             return true;
@@ -101,7 +108,8 @@ juce::ValueTree HostState::createState(CorvaneZeltVeskProcessor& p)
     state.setProperty(animationId, settings.xyMapAnimation.load(), nullptr);
     state.setProperty(beatMonitorId, settings.beatMonitorValue.load() >= 0.5f, nullptr);
     state.setProperty(themeId, settings.themeName, nullptr);
-    state.setProperty(chaosId, ParameterIds::chaosTypeNames[settings.chaosType.load() == (int32_t) ChaosType::Hardware ? 1 : 0],
+    state.setProperty(chaosId,
+                      ParameterIds::chaosTypeNames[settings.chaosType.load() == (int32_t) ChaosType::Hardware ? 1 : 0],
                       nullptr);
     state.setProperty(widthId, (int) settings.editorWidth.load(), nullptr);
     state.setProperty(heightId, (int) settings.editorHeight.load(), nullptr);
@@ -235,8 +243,8 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
         else
         {
             auto file = core::bindings::filesystem::isPlainName(name)
-                            ? core::bindings::filesystem::resolveLibraryPath(folders.getUserMappingsFolder(), name + ".xml")
-                            : juce::File();
+                ? core::bindings::filesystem::resolveLibraryPath(folders.getUserMappingsFolder(), name + ".xml")
+                : juce::File();
             for (const auto& entry : mappings->entries)
                 if (entry.name == name)
                 {
@@ -259,13 +267,13 @@ void HostState::restore(CorvaneZeltVeskProcessor& p, const void* data, int sizeI
 
     settings.notifySettingsRefresh();
 
-    juce::MessageManager::callAsync([presets = p.presetManager.get(), mappings = p.midiMappingManager.get(),
-                                     alive = p.getAliveFlag()] {
-        if (! alive->load())
-            return;
-        if (presets != nullptr)
-            presets->loading.store(false);
-        if (mappings != nullptr)
-            mappings->loading.store(false);
-    });
+    juce::MessageManager::callAsync(
+        [presets = p.presetManager.get(), mappings = p.midiMappingManager.get(), alive = p.getAliveFlag()] {
+            if (! alive->load())
+                return;
+            if (presets != nullptr)
+                presets->loading.store(false);
+            if (mappings != nullptr)
+                mappings->loading.store(false);
+        });
 }

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
-LinearDrummingState::LinearDrummingState()
-{
-    reserveLists();
-}
+LinearDrummingState::LinearDrummingState() { reserveLists(); }
 
-void LinearDrummingState::setGridIndex(int index) noexcept
-{
-    gridIndex = (index >= 0 && index <= gridMin) ? index : 2;
-}
+void LinearDrummingState::setGridIndex(int index) noexcept { gridIndex = (index >= 0 && index <= gridMin) ? index : 2; }
 
 void LinearDrummingState::setPriority(int voice, int priority) noexcept
 {
@@ -25,10 +19,7 @@ void LinearDrummingState::reserveLists()
     order.reserve(listCapacity);
 }
 
-void LinearDrummingState::resetWindows() noexcept
-{
-    windows.fill({});
-}
+void LinearDrummingState::resetWindows() noexcept { windows.fill({}); }
 
 bool LinearDrummingState::isChoked(const HitCandidate& hit, int64_t clock) const noexcept
 {

@@ -30,9 +30,9 @@ public:
         virtual void post(const UiEvent& event) = 0;
     };
 
-    static constexpr int gridMin = 5;          // "MIN": a fixed window
+    static constexpr int gridMin = 5; // "MIN": a fixed window
     static constexpr int64_t minWindowLength = 65;
-    static constexpr int groupSpan = 64;       // hits this close are resolved together
+    static constexpr int groupSpan = 64; // hits this close are resolved together
     static constexpr int listCapacity = 768;
     static constexpr std::array<double, 5> gridBeats { 0.0625, 0.125, 0.25, 0.5, 1.0 };
 

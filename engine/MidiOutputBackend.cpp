@@ -14,7 +14,9 @@ class JuceOutput final : public MidiOutputBackend::Output, private juce::Thread
 {
 public:
     explicit JuceOutput(std::unique_ptr<juce::MidiOutput> deviceToUse)
-        : juce::Thread("Zelt Vesk MIDI send"), device(std::move(deviceToUse)), slots((size_t) capacity)
+        : juce::Thread("Zelt Vesk MIDI send"),
+          device(std::move(deviceToUse)),
+          slots((size_t) capacity)
     {
     }
 
@@ -127,7 +129,4 @@ MidiOutputBackend& MidiOutputBackend::getDefault()
     return juceBackend;
 }
 
-void MidiOutputBackend::setDefaultForTesting(MidiOutputBackend* backend)
-{
-    installedBackend.store(backend);
-}
+void MidiOutputBackend::setDefaultForTesting(MidiOutputBackend* backend) { installedBackend.store(backend); }

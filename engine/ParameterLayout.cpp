@@ -66,13 +66,16 @@ Layout createParameterLayout()
     b.perVoice(humanize, " Humanize", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 127.0f, 0.1f, 0.0f); });
     const auto ratios = clockRatioLabels();
     b.perVoice(clockRatio, " Clock Ratio", [&](auto id, auto name) { b.addChoice(id, name, ratios, 11); });
-    b.perVoice(probabilityPre, " Probability Pre", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
+    b.perVoice(probabilityPre, " Probability Pre",
+               [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
     for (int v = 0; v < 3; ++v)
         b.addChoice(linearPriorityIds[v], juce::String(voiceLabels[v]) + " Linear Drumming",
                     juce::StringArray(linearPriorityLabels, 3), 0);
-    b.perVoice(probabilityPost, " Probability Post", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
+    b.perVoice(probabilityPost, " Probability Post",
+               [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 1.0f, 100.0f); });
     b.perVoice(velValue, " Velocity", [&](auto id, auto name) { b.addInt(id, name, 0, 127, 120); });
-    b.perVoice(velRandomize, " Velocity Random", [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 0.01f, 0.0f); });
+    b.perVoice(velRandomize, " Velocity Random",
+               [&](auto id, auto name) { b.addFloat(id, name, 0.0f, 100.0f, 0.01f, 0.0f); });
     for (int i = 0; i < 5; ++i)
         b.addFloat(benderSliderIds[i], benderNames[i], -1.0f, 1.0f, 0.01f, 0.0f);
     const int defaultNotes[3] { 36, 38, 42 };

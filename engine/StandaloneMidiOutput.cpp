@@ -153,15 +153,9 @@ void StandaloneMidiOutput::sendBlock(const juce::MidiBuffer& midi, double sample
     }
 }
 
-juce::String StandaloneMidiOutput::getDeviceName() const
-{
-    return *std::atomic_load(&deviceName);
-}
+juce::String StandaloneMidiOutput::getDeviceName() const { return *std::atomic_load(&deviceName); }
 
-juce::String StandaloneMidiOutput::getDeviceIdentifier() const
-{
-    return *std::atomic_load(&deviceIdentifier);
-}
+juce::String StandaloneMidiOutput::getDeviceIdentifier() const { return *std::atomic_load(&deviceIdentifier); }
 
 // Takes back a hand-over the audio thread has not taken yet and waits out one it is taking, so
 // that afterwards currentDevice is either unseen by the audio thread (true) or its active device.

@@ -5,27 +5,19 @@
 
 namespace
 {
-bool isNoteOffEvent(const juce::MidiMessage& message)
-{
-    return message.isNoteOff(true);
-}
+bool isNoteOffEvent(const juce::MidiMessage& message) { return message.isNoteOff(true); }
 }
 
 TimingDelayLine::TimingDelayLine(double rate, uint32_t seed, size_t reservedEvents)
-    : sampleRate(rate), generator(seed)
+    : sampleRate(rate),
+      generator(seed)
 {
     events.reserve(reservedEvents);
 }
 
-void TimingDelayLine::setShift(float value) noexcept
-{
-    shift = std::clamp(value, 0.0f, 126.0f);
-}
+void TimingDelayLine::setShift(float value) noexcept { shift = std::clamp(value, 0.0f, 126.0f); }
 
-void TimingDelayLine::setHumanize(float value) noexcept
-{
-    humanize = std::clamp(value, 0.0f, 127.0f);
-}
+void TimingDelayLine::setHumanize(float value) noexcept { humanize = std::clamp(value, 0.0f, 127.0f); }
 
 int64_t TimingDelayLine::nextDelay()
 {
@@ -38,8 +30,8 @@ int64_t TimingDelayLine::nextDelay()
         const int i = std::clamp(static_cast<int>(s - 64.0f), 0, 62);
         const float f = s - std::floor(s);
         const double ticks = (f < 0.001f || i >= 62)
-                                 ? lateShiftTicks[(size_t) i]
-                                 : lateShiftTicks[(size_t) i] + (lateShiftTicks[(size_t) i + 1] - lateShiftTicks[(size_t) i]) * f;
+            ? lateShiftTicks[(size_t) i]
+            : lateShiftTicks[(size_t) i] + (lateShiftTicks[(size_t) i + 1] - lateShiftTicks[(size_t) i]) * f;
         late = static_cast<int64_t>(samplesPerBeat * ticks / 1920.0);
     }
 
@@ -71,7 +63,8 @@ void TimingDelayLine::addHit(uint8_t note, uint8_t velocity, int sampleOffset)
     {
         int oldest = 0;
         for (int k = 1; k < hitCount; ++k)
-            if (hits[(size_t) ((hitHead + k) & mask)].sequence - hits[(size_t) ((hitHead + oldest) & mask)].sequence > (1u << 31))
+            if (hits[(size_t) ((hitHead + k) & mask)].sequence - hits[(size_t) ((hitHead + oldest) & mask)].sequence
+                > (1u << 31))
                 oldest = k;
         for (int k = oldest; k > 0; --k)
             hits[(size_t) ((hitHead + k) & mask)] = hits[(size_t) ((hitHead + k - 1) & mask)];
@@ -111,7 +104,7 @@ void TimingDelayLine::flushStale(juce::MidiBuffer* midi)
 
     if (events.size() > (size_t) maxEvents)
     {
-        const auto excess = (std::ptrdiff_t) (events.size() - (size_t) maxEvents);
+        const auto excess = (std::ptrdiff_t)(events.size() - (size_t) maxEvents);
         if (midi != nullptr)
             for (auto it = events.begin(); it != events.begin() + excess; ++it)
                 if (isNoteOffEvent(it->message))

@@ -123,8 +123,8 @@ void TopographicEngine::evaluateHardware(HardwareSet& set, int step, bool hits[3
 }
 
 template <typename Set, typename EvaluateStep>
-int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSamples, double positionBeats,
-                           double bpm, bool playing, EvaluateStep evaluateStep)
+int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSamples, double positionBeats, double bpm,
+                           bool playing, EvaluateStep evaluateStep)
 {
     if (! playing || bpm <= 0.0 || set.sampleRate <= 0.0)
         return 0;
@@ -145,8 +145,8 @@ int TopographicEngine::run(Set& set, TopographicHit* out, int maxHits, int numSa
 }
 
 template <typename Set, typename EvaluateStep>
-void TopographicEngine::visitChange(Set& set, int j, int64_t sixteenth, TopographicHit* out, int maxHits,
-                                    int& written, EvaluateStep evaluateStep)
+void TopographicEngine::visitChange(Set& set, int j, int64_t sixteenth, TopographicHit* out, int maxHits, int& written,
+                                    EvaluateStep evaluateStep)
 {
     const auto step = (uint8_t) (sixteenth % drumMapSteps);
     if (step == set.lastStep)

@@ -15,7 +15,7 @@ bool tempoApproximatelyEqual(double a, double b)
         return a == b;
     const double diff = std::abs(a - b);
     return diff < std::numeric_limits<double>::min()
-           || diff <= std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b));
+        || diff <= std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b));
 }
 }
 

@@ -31,7 +31,4 @@ private:
 };
 
 // Unit draw in [0, 1) from a 32-bit Mersenne Twister: the top 24 bits of one output.
-inline float mersenneUnit(std::mt19937& generator)
-{
-    return static_cast<float>(generator() >> 8) / 16777216.0f;
-}
+inline float mersenneUnit(std::mt19937& generator) { return static_cast<float>(generator() >> 8) / 16777216.0f; }

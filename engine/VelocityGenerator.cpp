@@ -9,10 +9,7 @@ void VelocityGenerator::setValue(int newValue) noexcept
     value = std::min<uint8_t>(static_cast<uint8_t>(newValue & 0xFF), 127);
 }
 
-void VelocityGenerator::setRandomize(float percent) noexcept
-{
-    randomizePercent = std::clamp(percent, 0.0f, 100.0f);
-}
+void VelocityGenerator::setRandomize(float percent) noexcept { randomizePercent = std::clamp(percent, 0.0f, 100.0f); }
 
 int VelocityGenerator::next()
 {

@@ -7,11 +7,14 @@
 class VelocityGenerator
 {
 public:
-    explicit VelocityGenerator(uint32_t seed = std::random_device {}()) : generator(seed) {}
+    explicit VelocityGenerator(uint32_t seed = std::random_device {}())
+        : generator(seed)
+    {
+    }
 
-    void setValue(int newValue) noexcept;       // low 8 bits, limited to 127
-    void setRandomize(float percent) noexcept;  // clamped to 0..100
-    int next();                                 // 0..127; draws only while randomize is above 0
+    void setValue(int newValue) noexcept;      // low 8 bits, limited to 127
+    void setRandomize(float percent) noexcept; // clamped to 0..100
+    int next();                                // 0..127; draws only while randomize is above 0
 
     uint8_t getValue() const noexcept { return value; }
     float getRandomize() const noexcept { return randomizePercent; }

@@ -35,8 +35,8 @@ double VoiceClock::earlyShiftBeats() const
     const int i = (int) s;
     const double f = s - i;
     const double ticks = (f < 0.001 || i == 62)
-                             ? shiftTicks[(std::size_t) i]
-                             : shiftTicks[(std::size_t) i] + (shiftTicks[(std::size_t) i + 1] - shiftTicks[(std::size_t) i]) * f;
+        ? shiftTicks[(std::size_t) i]
+        : shiftTicks[(std::size_t) i] + (shiftTicks[(std::size_t) i + 1] - shiftTicks[(std::size_t) i]) * f;
     return ticks / ticksPerBeat;
 }
 

@@ -13,10 +13,9 @@ namespace
 using Member = juce::Colour ColorScheme::*;
 
 constexpr std::array<Member, ColorScheme::numColours> slotMembers {
-    &ColorScheme::background, &ColorScheme::fill,        &ColorScheme::fillLight,
-    &ColorScheme::fillLighter, &ColorScheme::border,     &ColorScheme::textPrimary,
-    &ColorScheme::textHeader, &ColorScheme::textInactive, &ColorScheme::accent,
-    &ColorScheme::bd,         &ColorScheme::sn,          &ColorScheme::hh,
+    &ColorScheme::background, &ColorScheme::fill,        &ColorScheme::fillLight,  &ColorScheme::fillLighter,
+    &ColorScheme::border,     &ColorScheme::textPrimary, &ColorScheme::textHeader, &ColorScheme::textInactive,
+    &ColorScheme::accent,     &ColorScheme::bd,          &ColorScheme::sn,         &ColorScheme::hh,
     &ColorScheme::bdAccent,   &ColorScheme::snAccent,    &ColorScheme::hhAccent
 };
 
@@ -29,10 +28,18 @@ struct NamedColour
 
 // The thirteen colours a theme file names; slots 2 and 3 follow from Fill.
 constexpr std::array<NamedColour, 13> namedColours { {
-    { 0, "Background", 0xff101010 },   { 1, "Fill", 0xff313135 },         { 4, "Border", 0xff595e5f },
-    { 5, "TextPrimary", 0xffffffff },  { 6, "TextHeader", 0xffb0b0b0 },   { 7, "TextInactive", 0xff888888 },
-    { 8, "Accent", 0xff9b74f6 },       { 9, "BD", 0xffff4757 },           { 10, "SN", 0xff5f9fec },
-    { 11, "HH", 0xfffeca57 },          { 12, "BD_Acc", 0xffff6b9d },      { 13, "SN_Acc", 0xff1dd1a1 },
+    { 0, "Background", 0xff101010 },
+    { 1, "Fill", 0xff313135 },
+    { 4, "Border", 0xff595e5f },
+    { 5, "TextPrimary", 0xffffffff },
+    { 6, "TextHeader", 0xffb0b0b0 },
+    { 7, "TextInactive", 0xff888888 },
+    { 8, "Accent", 0xff9b74f6 },
+    { 9, "BD", 0xffff4757 },
+    { 10, "SN", 0xff5f9fec },
+    { 11, "HH", 0xfffeca57 },
+    { 12, "BD_Acc", 0xffff6b9d },
+    { 13, "SN_Acc", 0xff1dd1a1 },
     { 14, "HH_Acc", 0xffff9f43 },
 } };
 
@@ -92,7 +99,7 @@ bool ColorScheme::operator==(const ColorScheme& other) const
 juce::Colour ColorScheme::brighten(juce::Colour colour, float amount)
 {
     const auto k = 1.0f / (1.0f + amount);
-    const auto channel = [k](juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) * k); };
+    const auto channel = [k](juce::uint8 c) { return (juce::uint8)(255.0f - (255.0f - (float) c) * k); };
     return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
                         colour.getAlpha());
 }
@@ -100,7 +107,7 @@ juce::Colour ColorScheme::brighten(juce::Colour colour, float amount)
 juce::Colour ColorScheme::darken(juce::Colour colour, float amount)
 {
     const auto k = 1.0f / (1.0f + amount);
-    const auto channel = [k](juce::uint8 c) { return (juce::uint8) ((float) c * k); };
+    const auto channel = [k](juce::uint8 c) { return (juce::uint8)((float) c * k); };
     return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
                         colour.getAlpha());
 }
@@ -116,8 +123,7 @@ ColorScheme ColorScheme::fromXml(const juce::XmlElement& root)
     return scheme;
 }
 
-juce::Colour ColorScheme::readColour(const juce::XmlElement& root, const juce::String& tag,
-                                     juce::Colour defaultColour)
+juce::Colour ColorScheme::readColour(const juce::XmlElement& root, const juce::String& tag, juce::Colour defaultColour)
 {
     for (auto* child : root.getChildIterator())
     {
@@ -143,9 +149,8 @@ ColorScheme ColorScheme::loadBuiltIn(bool isLight, const ColorScheme& emergencyP
             continue;
 
         int size = 0;
-        const char* data = themes.getNamedResource != nullptr
-                               ? themes.getNamedResource(themes.resourceNames[i], size)
-                               : nullptr;
+        const char* data =
+            themes.getNamedResource != nullptr ? themes.getNamedResource(themes.resourceNames[i], size) : nullptr;
         if (data == nullptr || size < 1)
             break;
 
@@ -175,17 +180,17 @@ const ColorScheme& ColorScheme::getLightScheme()
 
 const ColorScheme& ColorScheme::getDarkEmergencyPalette()
 {
-    static const ColorScheme palette = fromArgb({ 0xff101010, 0xff313135, 0xff444444, 0xff505050, 0xff595e5f,
-                                                  0xffffffff, 0xffb0b0b0, 0xff888888, 0xff9b74f6, 0xffff4757,
-                                                  0xff5f9fec, 0xfffeca57, 0xffff6b9d, 0xff1dd1a1, 0xffff9f43 });
+    static const ColorScheme palette =
+        fromArgb({ 0xff101010, 0xff313135, 0xff444444, 0xff505050, 0xff595e5f, 0xffffffff, 0xffb0b0b0, 0xff888888,
+                   0xff9b74f6, 0xffff4757, 0xff5f9fec, 0xfffeca57, 0xffff6b9d, 0xff1dd1a1, 0xffff9f43 });
     return palette;
 }
 
 const ColorScheme& ColorScheme::getLightEmergencyPalette()
 {
-    static const ColorScheme palette = fromArgb({ 0xfff0f0f0, 0xffcacaca, 0xffbbbbbb, 0xffb0b0b0, 0xffa0a5a6,
-                                                  0xff1a1a1a, 0xff888888, 0xff999999, 0xff7b52d9, 0xffe03040,
-                                                  0xff3d7fd4, 0xffc39a1d, 0xffe04878, 0xff15a67e, 0xffe07d20 });
+    static const ColorScheme palette =
+        fromArgb({ 0xfff0f0f0, 0xffcacaca, 0xffbbbbbb, 0xffb0b0b0, 0xffa0a5a6, 0xff1a1a1a, 0xff888888, 0xff999999,
+                   0xff7b52d9, 0xffe03040, 0xff3d7fd4, 0xffc39a1d, 0xffe04878, 0xff15a67e, 0xffe07d20 });
     return palette;
 }
 
@@ -228,13 +233,11 @@ void ColorScheme::scanThemes(std::vector<ThemeEntry>& themeList)
             themeList.push_back({ name, file.getFullPathName(), false, false });
     });
 
-    std::stable_sort(themeList.begin() + 2, themeList.end(), [](const ThemeEntry& a, const ThemeEntry& b) {
-        return a.name.compareIgnoreCase(b.name) < 0;
-    });
+    std::stable_sort(themeList.begin() + 2, themeList.end(),
+                     [](const ThemeEntry& a, const ThemeEntry& b) { return a.name.compareIgnoreCase(b.name) < 0; });
 }
 
-bool ColorScheme::loadTheme(const std::vector<ThemeEntry>& themeList, const juce::String& name,
-                            ColorScheme& scheme)
+bool ColorScheme::loadTheme(const std::vector<ThemeEntry>& themeList, const juce::String& name, ColorScheme& scheme)
 {
     if (name == "Dark")
     {
@@ -249,8 +252,7 @@ bool ColorScheme::loadTheme(const std::vector<ThemeEntry>& themeList, const juce
 
     for (const auto& entry : themeList)
     {
-        if (entry.name != name || entry.isBuiltIn || entry.path.isEmpty()
-            || ! juce::File::isAbsolutePath(entry.path))
+        if (entry.name != name || entry.isBuiltIn || entry.path.isEmpty() || ! juce::File::isAbsolutePath(entry.path))
             continue;
 
         const juce::File file(entry.path);

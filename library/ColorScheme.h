@@ -41,8 +41,7 @@ public:
 
     // The first child named `tag` (ignoring case) decides: its "color" attribute of exactly six
     // hex digits gives an opaque colour, anything else the default.
-    static juce::Colour readColour(const juce::XmlElement& root, const juce::String& tag,
-                                   juce::Colour defaultColour);
+    static juce::Colour readColour(const juce::XmlElement& root, const juce::String& tag, juce::Colour defaultColour);
 
     // Reads "Dark (built-in).xml" or "Light (built-in).xml" from the theme set; when that fails,
     // logs it, sets emergencyPaletteUsed and returns the emergency palette.
@@ -68,8 +67,7 @@ public:
     static void scanThemes(std::vector<ThemeEntry>& themeList);
 
     // False when the named theme could not be read; `scheme` then holds the built-in Dark.
-    static bool loadTheme(const std::vector<ThemeEntry>& themeList, const juce::String& name,
-                          ColorScheme& scheme);
+    static bool loadTheme(const std::vector<ThemeEntry>& themeList, const juce::String& name, ColorScheme& scheme);
 
     static inline std::atomic<bool> emergencyPaletteUsed { false };
 };

@@ -19,14 +19,16 @@ juce::File locateRoot()
 
     const auto dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
     const auto base = juce::File::isAbsolutePath(dataHome)
-                          ? juce::File(dataHome)
-                          : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
+        ? juce::File(dataHome)
+        : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share");
     return base.getChildFile(companyFolder).getChildFile(productFolder);
 }
 
 bool existsOrIsLink(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
@@ -63,25 +65,28 @@ void DataFolders::resetForTesting()
 
 juce::File DataFolders::getFactoryPresetsFolder() const { return root.getChildFile("Presets").getChildFile("Factory"); }
 juce::File DataFolders::getUserPresetsFolder() const { return root.getChildFile("Presets").getChildFile("User"); }
-juce::File DataFolders::getFactoryMappingsFolder() const { return root.getChildFile("KIT Mappings").getChildFile("Factory"); }
+juce::File DataFolders::getFactoryMappingsFolder() const
+{
+    return root.getChildFile("KIT Mappings").getChildFile("Factory");
+}
 juce::File DataFolders::getUserMappingsFolder() const { return root.getChildFile("KIT Mappings").getChildFile("User"); }
 juce::File DataFolders::getConfigFolder() const { return root.getChildFile("Config"); }
 
 void DataFolders::ensureFolders() const
 {
-    if (!root.exists())
+    if (! root.exists())
         root.createDirectory();
 
     // A plain rename: nothing is copied, merged or deleted, and an existing "KIT Mappings" wins.
     const auto former = root.getChildFile("MIDI Mappings");
     const auto current = root.getChildFile("KIT Mappings");
-    if (former.isDirectory() && !existsOrIsLink(current))
+    if (former.isDirectory() && ! existsOrIsLink(current))
         std::rename(former.getFullPathName().toRawUTF8(), current.getFullPathName().toRawUTF8());
 
     const auto presets = root.getChildFile("Presets");
     for (const auto& folder : { presets, getFactoryPresetsFolder(), getUserPresetsFolder(), current,
                                 getFactoryMappingsFolder(), getUserMappingsFolder(), getConfigFolder() })
-        if (!folder.exists())
+        if (! folder.exists())
             folder.createDirectory();
 }
 

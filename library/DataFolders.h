@@ -30,7 +30,10 @@ public:
     static void setLegacyPresetRootForTesting(const juce::File& folder); // juce::File() restores
 
 private:
-    explicit DataFolders(const juce::File& dataRoot) : root(dataRoot) {}
+    explicit DataFolders(const juce::File& dataRoot)
+        : root(dataRoot)
+    {
+    }
 
     const juce::File root;
 };

@@ -4,7 +4,7 @@
 // resource names and source file names, and the set's lookup function.
 struct EmbeddedResourceTable
 {
-    using Lookup = const char* (*)(const char* resourceName, int& dataSizeInBytes);
+    using Lookup = const char* (*) (const char* resourceName, int& dataSizeInBytes);
 
     int count = 0;
     const char* const* resourceNames = nullptr;

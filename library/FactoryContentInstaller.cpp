@@ -39,7 +39,9 @@ void listTree(const juce::File& folder, std::vector<Entry>& entries)
     for (const auto& name : fs::listEntryNames(folder))
     {
         const auto child = fs::childOf(folder, name);
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(child.getFullPathName().toRawUTF8(), &info) != 0)
             continue;
 
@@ -69,7 +71,7 @@ void deleteTree(const juce::File& folder)
 bool holdsXmlFile(const juce::File& folder, const std::vector<Entry>& entries)
 {
     for (const auto& entry : entries)
-        if (!entry.isFolder && isXmlName(entry.file.getFileName()) && entry.file.isAChildOf(folder))
+        if (! entry.isFolder && isXmlName(entry.file.getFileName()) && entry.file.isAChildOf(folder))
             return true;
     return false;
 }
@@ -82,8 +84,8 @@ void prune(const juce::File& targetFolder, const std::set<juce::String>& install
     std::vector<Entry> remaining;
     for (const auto& entry : entries)
     {
-        const bool stale = !entry.isFolder && isXmlName(entry.file.getFileName())
-                           && installed.count(entry.file.getFullPathName()) == 0;
+        const bool stale = ! entry.isFolder && isXmlName(entry.file.getFileName())
+            && installed.count(entry.file.getFullPathName()) == 0;
         if (stale)
             ::unlink(entry.file.getFullPathName().toRawUTF8());
         else
@@ -100,19 +102,20 @@ void prune(const juce::File& targetFolder, const std::set<juce::String>& install
 
     for (const auto& folder : folders)
     {
-        if (!holdsXmlFile(folder, remaining))
+        if (! holdsXmlFile(folder, remaining))
         {
             deleteTree(folder);
-            remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
-                                           [&](const Entry& e) { return e.file == folder || e.file.isAChildOf(folder); }),
-                            remaining.end());
+            remaining.erase(
+                std::remove_if(remaining.begin(), remaining.end(),
+                               [&](const Entry& e) { return e.file == folder || e.file.isAChildOf(folder); }),
+                remaining.end());
         }
     }
 }
 
 bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder, const juce::File& manifestFile)
 {
-    if (!targetFolder.exists())
+    if (! targetFolder.exists())
         targetFolder.createDirectory();
 
     bool ok = true;
@@ -122,7 +125,7 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
     for (int i = 0; i < table.count; ++i)
     {
         const juce::String sourceName = juce::String::fromUTF8(table.sourceFileNames[i]);
-        if (!isXmlName(sourceName))
+        if (! isXmlName(sourceName))
             continue;
 
         auto pieces = FactoryContentInstaller::splitSourceFileName(sourceName);
@@ -139,7 +142,7 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
             continue;
 
         const auto folder = file.getParentDirectory();
-        if (folder != targetFolder && !folder.exists())
+        if (folder != targetFolder && ! folder.exists())
             folder.createDirectory();
 
         installed.insert(file.getFullPathName());
@@ -154,7 +157,7 @@ bool writeSet(const EmbeddedResourceTable& table, const juce::File& targetFolder
     prune(targetFolder, installed);
 
     const auto manifestFolder = manifestFile.getParentDirectory();
-    if (!manifestFolder.exists())
+    if (! manifestFolder.exists())
         manifestFolder.createDirectory();
     const bool manifestWritten = fs::writeTextAtomically(manifestFile, manifestLines.joinIntoString("\r\n"));
 
@@ -182,7 +185,7 @@ bool FactoryContentInstaller::install(const EmbeddedResourceTable& table, const 
     const std::lock_guard<std::mutex> guard(installMutex);
 
     const auto configFolder = versionFile.getParentDirectory();
-    if (!configFolder.exists())
+    if (! configFolder.exists())
         configFolder.createDirectory();
 
     // An absolute name puts JUCE's lock file beside the marker instead of in /var/tmp. After the
@@ -193,7 +196,7 @@ bool FactoryContentInstaller::install(const EmbeddedResourceTable& table, const 
     if (markerIsCurrent(versionFile))
         return false;
 
-    if (!writeSet(table, targetFolder, manifestFile))
+    if (! writeSet(table, targetFolder, manifestFile))
         return false;
 
     fs::writeTextAtomically(versionFile, installedVersion);

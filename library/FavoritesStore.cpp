@@ -17,13 +17,27 @@ void writeQuotedJson(juce::MemoryOutputStream& out, const juce::String& text)
         const auto c = p.getAndAdvance();
         switch (c)
         {
-            case '"':  out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\b': out << "\\b"; break;
-            case '\f': out << "\\f"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            case '\t': out << "\\t"; break;
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\b':
+                out << "\\b";
+                break;
+            case '\f':
+                out << "\\f";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
             default:
                 if (c < 0x20)
                     out << "\\u" << juce::String::toHexString((int) c).paddedLeft('0', 4);
@@ -66,7 +80,11 @@ juce::String namePart(const juce::String& key)
 }
 }
 
-FavoritesStore::FavoritesStore(const juce::File& jsonFile) : file(jsonFile) { load(); }
+FavoritesStore::FavoritesStore(const juce::File& jsonFile)
+    : file(jsonFile)
+{
+    load();
+}
 
 void FavoritesStore::load()
 {
@@ -139,7 +157,8 @@ void FavoritesStore::renameKey(const juce::String& oldKey, const juce::String& n
     renameKeys(oldKey, newKey, false, true);
 }
 
-void FavoritesStore::renameKeys(const juce::String& oldName, const juce::String& newName, bool folderKeys, bool exactKey)
+void FavoritesStore::renameKeys(const juce::String& oldName, const juce::String& newName, bool folderKeys,
+                                bool exactKey)
 {
     mergeWithFile();
 

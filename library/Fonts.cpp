@@ -94,9 +94,9 @@ float Fonts::getScale(const juce::Component* component)
 
 juce::Font Fonts::makeFont(const FontSpec& spec, const juce::Component* component)
 {
-    const auto typeface = spec.weight == FontSpec::thin    ? getThinTypeface()
-                          : spec.weight == FontSpec::black ? getBlackTypeface()
-                                                           : getRegularTypeface();
+    const auto typeface = spec.weight == FontSpec::thin ? getThinTypeface()
+        : spec.weight == FontSpec::black                ? getBlackTypeface()
+                                                        : getRegularTypeface();
     const auto height = juce::jmax(minimumHeight, spec.size * getScale(component));
 
     juce::Font font = typeface != nullptr ? juce::Font(typeface) : juce::Font();
@@ -119,6 +119,7 @@ juce::Typeface::Ptr Fonts::getRegularTypeface()
 
 juce::Typeface::Ptr Fonts::getBlackTypeface()
 {
-    static const auto typeface = typefaceFromMemory(FontResourceData::LatoBlack_ttf, FontResourceData::LatoBlack_ttfSize);
+    static const auto typeface =
+        typefaceFromMemory(FontResourceData::LatoBlack_ttf, FontResourceData::LatoBlack_ttfSize);
     return typeface;
 }

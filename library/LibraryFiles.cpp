@@ -13,10 +13,10 @@ namespace
 juce::Array<juce::File> listChecked(const juce::File& root, const juce::String& relativeFolder, int kind)
 {
     juce::Array<juce::File> found;
-    if (!staysInsideDataRoot(root))
+    if (! staysInsideDataRoot(root))
         return found;
     const auto folder = relativeFolder.isEmpty() ? root : fs::resolveLibraryPath(root, relativeFolder);
-    if (folder == juce::File() || !folder.isDirectory())
+    if (folder == juce::File() || ! folder.isDirectory())
         return found;
 
     juce::Array<juce::File> children;
@@ -30,7 +30,7 @@ juce::Array<juce::File> listChecked(const juce::File& root, const juce::String& 
     for (const auto& child : children)
     {
         const auto name = child.getFileName();
-        if (kind == juce::File::findFiles && !name.endsWithIgnoreCase(".xml"))
+        if (kind == juce::File::findFiles && ! name.endsWithIgnoreCase(".xml"))
             continue;
         if (fs::resolveLibraryPath(root, relativeFolder.isEmpty() ? name : relativeFolder + "/" + name) != juce::File())
             found.add(child);
@@ -52,7 +52,7 @@ juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::Strin
 bool staysInsideDataRoot(const juce::File& item)
 {
     const auto dataRoot = DataFolders::getInstance().getRoot();
-    if (!item.isAChildOf(dataRoot))
+    if (! item.isAChildOf(dataRoot))
         return true;
     return fs::resolveLibraryPath(dataRoot, item.getRelativePathFrom(dataRoot)) != juce::File();
 }
@@ -60,7 +60,7 @@ bool staysInsideDataRoot(const juce::File& item)
 bool relativeInside(const juce::String& path, const juce::String& rootPath, juce::String& relative)
 {
     const auto prefix = rootPath + "/";
-    if (rootPath.isEmpty() || !path.startsWith(prefix))
+    if (rootPath.isEmpty() || ! path.startsWith(prefix))
         return false;
     relative = path.substring(prefix.length()).replaceCharacter('\\', '/');
     return true;

@@ -78,13 +78,13 @@ int MidiMappingManager::parseNoteName(const juce::String& text)
     for (int index = 11; index >= 0; --index)
     {
         const juce::String pitch(pitchNames[index]);
-        if (!upper.startsWith(pitch))
+        if (! upper.startsWith(pitch))
             continue;
 
         // After a "-" the octave is minus whatever integer follows, so "C--1" reads octave 1.
         const auto rest = upper.substring(pitch.length());
-        const juce::int64 octave = rest.startsWithChar('-') ? -(juce::int64) leadingInteger(rest.substring(1))
-                                                            : leadingInteger(rest);
+        const juce::int64 octave =
+            rest.startsWithChar('-') ? -(juce::int64) leadingInteger(rest.substring(1)) : leadingInteger(rest);
         return (int) juce::jlimit((juce::int64) 0, (juce::int64) 127, index + octave * 12 + 24);
     }
     return -1;
@@ -113,7 +113,7 @@ void MidiMappingManager::rescanMappings()
 
 void MidiMappingManager::scanMappingFolder(const juce::File& root)
 {
-    if (root.getFullPathName().isEmpty() || !root.isDirectory())
+    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
         return;
 
     const auto addAll = [&](const juce::String& category) {
@@ -142,11 +142,11 @@ std::vector<MappingListItem> MidiMappingManager::getMappingList() const
 
 bool MidiMappingManager::loadMappingFile(const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
     const auto root = fs::readXmlFile(file);
-    if (root == nullptr || !applyMappingXml(root.get()))
+    if (root == nullptr || ! applyMappingXml(root.get()))
         return false;
 
     setCurrentMappingFile(file);
@@ -156,15 +156,16 @@ bool MidiMappingManager::loadMappingFile(const juce::File& file)
 bool MidiMappingManager::applyMappingXml(const juce::XmlElement* root)
 {
     if (root == nullptr
-        || !(root->getTagName().equalsIgnoreCase("KitMapping") || root->getTagName().equalsIgnoreCase("MidiMapping")))
+        || ! (root->getTagName().equalsIgnoreCase("KitMapping") || root->getTagName().equalsIgnoreCase("MidiMapping")))
         return false;
 
     const auto rules = readingRulesFor(*root);
 
     if (const auto* channel = firstChildIgnoringCase(*root, "MIDI_Channel"))
     {
-        const int value = channel->hasAttribute("value") ? juce::jlimit(1, 16, leadingInteger(channel->getStringAttribute("value")))
-                                                         : 10;
+        const int value = channel->hasAttribute("value")
+            ? juce::jlimit(1, 16, leadingInteger(channel->getStringAttribute("value")))
+            : 10;
         if (setChannel)
             setChannel(value);
     }
@@ -186,7 +187,8 @@ bool MidiMappingManager::applyMappingXml(const juce::XmlElement* root)
         {
             // A fraction of 127; a value that is not a number leaves the note as it is.
             double fraction = 0.0;
-            if (!element->hasAttribute("value") || fs::parseStrictDouble(element->getStringAttribute("value"), fraction))
+            if (! element->hasAttribute("value")
+                || fs::parseStrictDouble(element->getStringAttribute("value"), fraction))
                 setNote(id, fraction * 127.0);
         }
     }
@@ -206,7 +208,7 @@ bool MidiMappingManager::applyMappingXml(const juce::XmlElement* root)
                 anyNamed = true;
             }
         }
-        if (!anyNamed)
+        if (! anyNamed)
             if (const auto* names = firstChildIgnoringCase(*root, "InstrumentNames"))
                 for (int v = 0; v < 3; ++v)
                     instrumentNames[(size_t) v] = names->getStringAttribute("ch" + juce::String(v), defaultNames[v]);
@@ -305,7 +307,7 @@ void MidiMappingManager::setInstrumentName(int index, const juce::String& name)
         return;
 
     instrumentNames[(size_t) index] = name.substring(0, maxInstrumentNameLength);
-    if (!loading.load())
+    if (! loading.load())
         modified.store(true);
     instrumentNameListeners.call([](InstrumentNameListener& l) { l.instrumentNamesChanged(); });
 }

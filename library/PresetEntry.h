@@ -5,8 +5,8 @@
 // One preset file found by a scan.
 struct PresetEntry
 {
-    juce::String name;     // file name without extension
-    juce::String path;     // full path
+    juce::String name; // file name without extension
+    juce::String path; // full path
     bool isFactory = false;
     juce::String category; // empty directly in a root, else the sub-folder's name
 };

@@ -33,16 +33,16 @@ bool isSkippedOnWrite(const juce::String& id)
 bool isSkippedOnRead(const juce::String& id)
 {
     return id.endsWith("_note") || id == ParameterIds::beatMonitor || id == "master_limit_tick"
-           || id == "master_sliders_toggle" || id.startsWith("master_") || id == "chaos" || id == "chaos_mode";
+        || id == "master_sliders_toggle" || id.startsWith("master_") || id == "chaos" || id == "chaos_mode";
 }
 
 // A text of digits only, as a number no larger than limit; false for anything else.
 bool readIndexDigits(const juce::String& text, int limit, int& index)
 {
-    if (text.isEmpty() || !text.containsOnly("0123456789"))
+    if (text.isEmpty() || ! text.containsOnly("0123456789"))
         return false;
     int value = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         value = value * 10 + (int) (*p - '0');
         if (value > limit)
@@ -126,7 +126,8 @@ bool rankFullEditionPriorities(const juce::XmlElement& root, std::array<int, 3>&
 }
 
 PresetManager::PresetManager(LibraryHost& owner, juce::AudioProcessorValueTreeState& tree)
-    : host(owner), parameters(tree)
+    : host(owner),
+      parameters(tree)
 {
 }
 
@@ -153,7 +154,7 @@ void PresetManager::rescanPresets()
 
 void PresetManager::scanPresetFolder(const juce::File& root, bool isFactory)
 {
-    if (root.getFullPathName().isEmpty() || !root.isDirectory())
+    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
         return;
 
     const auto add = [&](const juce::File& file, const juce::String& category) {
@@ -177,7 +178,7 @@ std::vector<PresetListItem> PresetManager::getPresetList() const
 
 bool PresetManager::loadPresetFile(const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
 
     const auto root = fs::readXmlFile(file);
@@ -243,7 +244,7 @@ bool PresetManager::loadPresetFile(const juce::File& file)
         }
     }
 
-    if (!chaosTypeRead)
+    if (! chaosTypeRead)
         host.setChaosType((int32_t) ChaosType::Zelt);
     host.requestAllNotesOff();
 
@@ -322,7 +323,8 @@ void PresetManager::setCurrentPresetFile(const juce::File& file)
 
     const auto parent = file.getParentDirectory().getFullPathName();
     const auto& folders = DataFolders::getInstance();
-    for (const auto& root : { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(), getLegacyPresetRoot() })
+    for (const auto& root :
+         { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(), getLegacyPresetRoot() })
     {
         const auto rootPath = root.getFullPathName();
         if (parent == rootPath)
@@ -392,7 +394,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml() const
 
 juce::File PresetManager::getPresetFile(const juce::String& category, const juce::String& name, const juce::File& root)
 {
-    if (!fs::isPlainName(name))
+    if (! fs::isPlainName(name))
         return {};
     const auto fileName = name + ".xml";
     return fs::resolveLibraryPath(root, category.isEmpty() ? fileName : category + "/" + fileName);
@@ -417,8 +419,8 @@ int PresetManager::parseChoiceValue(const juce::String& id, const juce::String& 
         return -1;
 
     const auto& names = id == ParameterIds::noteDuration ? noteDurationNames
-                        : id == ParameterIds::linearGrid ? linearGridNames
-                                                          : priorityNames;
+        : id == ParameterIds::linearGrid                 ? linearGridNames
+                                                         : priorityNames;
     const int named = names.indexOf(trimmed, true);
     if (named >= 0)
         return named;

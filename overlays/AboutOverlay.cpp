@@ -12,10 +12,7 @@
 
 namespace
 {
-juce::String getWebLine()
-{
-    return LinkAddresses::withoutScheme(LinkAddresses::get().productPage);
-}
+juce::String getWebLine() { return LinkAddresses::withoutScheme(LinkAddresses::get().productPage); }
 }
 
 void AboutOverlay::AcknowledgementsContent::setTextColour(juce::Colour colour)
@@ -46,10 +43,7 @@ void AboutOverlay::AcknowledgementsContent::relayout(const juce::Font& newFont, 
     repaint();
 }
 
-void AboutOverlay::AcknowledgementsContent::paint(juce::Graphics& g)
-{
-    layout.draw(g, getLocalBounds().toFloat());
-}
+void AboutOverlay::AcknowledgementsContent::paint(juce::Graphics& g) { layout.draw(g, getLocalBounds().toFloat()); }
 
 AboutOverlay::AboutOverlay(const ColorScheme& scheme)
 {
@@ -71,10 +65,7 @@ AboutOverlay::AboutOverlay(const ColorScheme& scheme)
     setWantsKeyboardFocus(true);
 }
 
-AboutOverlay::~AboutOverlay()
-{
-    setLookAndFeel(nullptr);
-}
+AboutOverlay::~AboutOverlay() { setLookAndFeel(nullptr); }
 
 juce::String AboutOverlay::getAcknowledgementsText()
 {
@@ -153,10 +144,7 @@ void AboutOverlay::mouseMove(const juce::MouseEvent& event)
     setMouseCursor(overTarget ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
-void AboutOverlay::mouseExit(const juce::MouseEvent&)
-{
-    setHoveredLink(-1);
-}
+void AboutOverlay::mouseExit(const juce::MouseEvent&) { setHoveredLink(-1); }
 
 void AboutOverlay::mouseDown(const juce::MouseEvent& event)
 {
@@ -190,10 +178,7 @@ bool AboutOverlay::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-void AboutOverlay::resized()
-{
-    layoutContent();
-}
+void AboutOverlay::resized() { layoutContent(); }
 
 void AboutOverlay::paint(juce::Graphics& g)
 {
@@ -213,24 +198,23 @@ void AboutOverlay::paint(juce::Graphics& g)
                            juce::jmax(box.getHeight() - 1.0f, 0.0f), corner, 1.0f);
 
     if (icon != nullptr)
-        icon->drawWithin(g,
-                         { (float) m.cx - m.iconSize / 2.0f, (float) (boxArea.getY() + (int) m.bodyHeight), m.iconSize,
-                           m.iconSize },
-                         juce::RectanglePlacement::centred, 1.0f);
+        icon->drawWithin(
+            g,
+            { (float) m.cx - m.iconSize / 2.0f, (float) (boxArea.getY() + (int) m.bodyHeight), m.iconSize, m.iconSize },
+            juce::RectanglePlacement::centred, 1.0f);
 
     g.setColour(textPrimary);
     g.setFont(titleFont);
-    g.drawText("Corvane Zelt Vesk", juce::Rectangle<int>(boxArea.getX(), (int) m.nameY, boxArea.getWidth(),
-                                                         (int) std::ceil(m.titleHeight)),
+    g.drawText("Corvane Zelt Vesk",
+               juce::Rectangle<int>(boxArea.getX(), (int) m.nameY, boxArea.getWidth(), (int) std::ceil(m.titleHeight)),
                juce::Justification::centred, true);
     g.setFont(body);
-    g.drawText("Free Generative Drum Sequencer",
-               juce::Rectangle<int>(boxArea.getX(), (int) m.descriptionY, boxArea.getWidth(),
-                                    (int) std::ceil(m.bodyHeight)),
-               juce::Justification::centred, true);
+    g.drawText(
+        "Free Generative Drum Sequencer",
+        juce::Rectangle<int>(boxArea.getX(), (int) m.descriptionY, boxArea.getWidth(), (int) std::ceil(m.bodyHeight)),
+        juce::Justification::centred, true);
 
-    const auto drawLink = [&](const juce::String& line, juce::Rectangle<int> area, float lineY, bool underlined)
-    {
+    const auto drawLink = [&](const juce::String& line, juce::Rectangle<int> area, float lineY, bool underlined) {
         g.drawText(line, area, juce::Justification::centred, false);
         if (underlined)
         {

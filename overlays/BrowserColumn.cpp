@@ -14,10 +14,7 @@ BrowserColumn::BrowserColumn()
     addAndMakeVisible(viewport);
 }
 
-BrowserColumn::~BrowserColumn()
-{
-    viewport.setViewedComponent(nullptr, false);
-}
+BrowserColumn::~BrowserColumn() { viewport.setViewedComponent(nullptr, false); }
 
 void BrowserColumn::parentHierarchyChanged()
 {
@@ -82,10 +79,7 @@ void BrowserColumn::applyPalette(const ColorScheme& palette)
                                               ColorScheme::brighten(palette.border, 0.01f));
 }
 
-int BrowserColumn::getRowHeight() const
-{
-    return std::max(26, static_cast<int>(scale * 36.0f));
-}
+int BrowserColumn::getRowHeight() const { return std::max(26, static_cast<int>(scale * 36.0f)); }
 
 int BrowserColumn::getGapIndex() const
 {
@@ -183,15 +177,9 @@ void BrowserColumn::handleClick(int y)
         onFileSelected(row);
 }
 
-void BrowserColumn::ListContent::mouseDown(const juce::MouseEvent&)
-{
-    gesture.pressed();
-}
+void BrowserColumn::ListContent::mouseDown(const juce::MouseEvent&) { gesture.pressed(); }
 
-void BrowserColumn::ListContent::mouseDrag(const juce::MouseEvent& event)
-{
-    gesture.dragging(event);
-}
+void BrowserColumn::ListContent::mouseDrag(const juce::MouseEvent& event) { gesture.dragging(event); }
 
 void BrowserColumn::ListContent::mouseUp(const juce::MouseEvent& event)
 {
@@ -265,8 +253,8 @@ void BrowserColumn::ListContent::paint(juce::Graphics& g)
             chevron.startNewSubPath(x, c - v);
             chevron.lineTo(x + v, c);
             chevron.lineTo(x, c + v);
-            g.strokePath(chevron, juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered,
-                                                       juce::PathStrokeType::butt));
+            g.strokePath(chevron,
+                         juce::PathStrokeType(1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
         else if (owner.favorites != nullptr && owner.favorites->contains(owner.getFavoriteKey(row)))
         {

@@ -20,7 +20,10 @@ public:
     class ListContent : public juce::Component
     {
     public:
-        explicit ListContent(BrowserColumn& ownerColumn) : owner(ownerColumn) {}
+        explicit ListContent(BrowserColumn& ownerColumn)
+            : owner(ownerColumn)
+        {
+        }
 
         void mouseDown(const juce::MouseEvent& event) override;
         void mouseDrag(const juce::MouseEvent& event) override;

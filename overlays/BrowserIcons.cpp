@@ -16,10 +16,7 @@ void addChain(juce::Path& path, std::initializer_list<juce::Point<float>> points
         path.closeSubPath();
 }
 
-void addLine(juce::Path& path, float x1, float y1, float x2, float y2)
-{
-    addChain(path, { { x1, y1 }, { x2, y2 } });
-}
+void addLine(juce::Path& path, float x1, float y1, float x2, float y2) { addChain(path, { { x1, y1 }, { x2, y2 } }); }
 }
 
 IconPaths save()
@@ -91,21 +88,23 @@ juce::Path starPolygon()
 {
     juce::Path path;
     addChain(path,
-             { { 12, 2 }, { 15.09f, 8.26f }, { 22, 9.27f }, { 17, 14.14f }, { 18.18f, 21.02f }, { 12, 17.77f },
-               { 5.82f, 21.02f }, { 7, 14.14f }, { 2, 9.27f }, { 8.91f, 8.26f } },
+             { { 12, 2 },
+               { 15.09f, 8.26f },
+               { 22, 9.27f },
+               { 17, 14.14f },
+               { 18.18f, 21.02f },
+               { 12, 17.77f },
+               { 5.82f, 21.02f },
+               { 7, 14.14f },
+               { 2, 9.27f },
+               { 8.91f, 8.26f } },
              true);
     return path;
 }
 
-IconPaths starOutline()
-{
-    return { starPolygon(), {} };
-}
+IconPaths starOutline() { return { starPolygon(), {} }; }
 
-IconPaths starFilled()
-{
-    return { starPolygon(), starPolygon() };
-}
+IconPaths starFilled() { return { starPolygon(), starPolygon() }; }
 
 IconPaths checkBox(bool ticked)
 {

@@ -20,7 +20,7 @@ struct EditorServices
     MidiMappingManager& midiMappingManager;
     MidiOutputControl& midiOutput;
     std::function<core::bindings::update::UpdateCheck*()> getUpdateCheck; // created on first request
-    juce::ApplicationProperties& processorSettings; // the standalone settings file; save at once
+    juce::ApplicationProperties& processorSettings;                       // the standalone settings file; save at once
     bool standalone;
     std::atomic<bool>& parametersChanged; // raised so the engines pick up tempo and chaos type
 };

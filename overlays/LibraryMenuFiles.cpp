@@ -17,10 +17,7 @@ namespace
 {
 constexpr size_t maxNameBytes = 200;
 
-juce::StringArray segmentsOf(const juce::String& folder)
-{
-    return juce::StringArray::fromTokens(folder, "/", "");
-}
+juce::StringArray segmentsOf(const juce::String& folder) { return juce::StringArray::fromTokens(folder, "/", ""); }
 
 juce::String joined(const juce::String& folder, const juce::String& name)
 {
@@ -42,7 +39,7 @@ juce::File existingUserFolder(const juce::File& userRoot, const juce::String& fo
         return {};
     const auto directory = folderIn(userRoot, folder);
     return directory != juce::File() && directory.isDirectory() && ! directory.isSymbolicLink() ? directory
-                                                                                              : juce::File();
+                                                                                                : juce::File();
 }
 
 // Each folder on the way that does not exist yet must carry a valid new name.
@@ -103,8 +100,8 @@ bool isValidFolder(const juce::String& folder)
 bool isValidNewName(const juce::String& name)
 {
     return fs::isPlainName(name) && name == fs::FileNameInputFilter::sanitise(name) && name == name.trim()
-           && ! name.endsWithChar('.') && ! name.endsWithChar(' ') && ! fs::FileNameInputFilter::isReservedName(name)
-           && ! name.startsWithChar('.') && ! isFactoryFolder(name) && name.getNumBytesAsUTF8() <= maxNameBytes;
+        && ! name.endsWithChar('.') && ! name.endsWithChar(' ') && ! fs::FileNameInputFilter::isReservedName(name)
+        && ! name.startsWithChar('.') && ! isFactoryFolder(name) && name.getNumBytesAsUTF8() <= maxNameBytes;
 }
 
 juce::String makeKey(const juce::String& folder, const juce::String& name) { return joined(folder, name); }

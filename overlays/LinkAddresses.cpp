@@ -11,20 +11,14 @@ LinkAddresses& current()
 }
 }
 
-const LinkAddresses& LinkAddresses::get()
-{
-    return current();
-}
+const LinkAddresses& LinkAddresses::get() { return current(); }
 
 LinkAddresses LinkAddresses::builtIn()
 {
     return { ZELTVESK_MANUAL_URL, ZELTVESK_FULL_EDITION_URL, ZELTVESK_PRODUCT_PAGE_URL, ZELTVESK_DOWNLOAD_URL };
 }
 
-void LinkAddresses::setForTesting(const LinkAddresses& addresses)
-{
-    current() = addresses;
-}
+void LinkAddresses::setForTesting(const LinkAddresses& addresses) { current() = addresses; }
 
 void LinkAddresses::open(const juce::String& address)
 {
@@ -35,6 +29,6 @@ void LinkAddresses::open(const juce::String& address)
 juce::String LinkAddresses::withoutScheme(const juce::String& address)
 {
     return address.fromFirstOccurrenceOf("://", false, false).isNotEmpty()
-               ? address.fromFirstOccurrenceOf("://", false, false)
-               : address;
+        ? address.fromFirstOccurrenceOf("://", false, false)
+        : address;
 }

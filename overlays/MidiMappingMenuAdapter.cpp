@@ -18,7 +18,8 @@ juce::File factoryRoot() { return DataFolders::getInstance().getFactoryMappingsF
 }
 
 MidiMappingMenuAdapter::MidiMappingMenuAdapter(MidiMappingManager& mappings, const juce::File& favoritesFile)
-    : store(&mappings), favorites(favoritesFile)
+    : store(&mappings),
+      favorites(favoritesFile)
 {
 }
 
@@ -135,9 +136,12 @@ LibraryMenuFiles::UserLibrary MidiMappingMenuAdapter::userLibrary()
         if (store->onMappingChanged)
             store->onMappingChanged();
     };
-    return { userRoot(), *this, forget,
+    return { userRoot(),
+             *this,
+             forget,
              [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); },
-             [this] { return store->createMappingXml(); }, takeAsCurrent };
+             [this] { return store->createMappingXml(); },
+             takeAsCurrent };
 }
 
 bool MidiMappingMenuAdapter::isFactoryItem(const juce::String&, const juce::String& folder)

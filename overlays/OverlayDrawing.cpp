@@ -19,8 +19,8 @@ void drawCloseCross(juce::Graphics& g, juce::Rectangle<int> area, float heightFr
     g.strokePath(cross, juce::PathStrokeType(2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-juce::TextLayout layoutWrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour,
-                                   float width, float lineSpacing)
+juce::TextLayout layoutWrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour, float width,
+                                   float lineSpacing)
 {
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::topLeft);

@@ -10,8 +10,8 @@ void drawCloseCross(juce::Graphics& g, juce::Rectangle<int> area, float heightFr
 
 // Text in one font and colour, word-wrapped from the top left; lineSpacing is the extra gap between
 // lines as a fraction of the font height.
-juce::TextLayout layoutWrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour,
-                                   float width, float lineSpacing);
+juce::TextLayout layoutWrappedText(const juce::String& text, const juce::Font& font, juce::Colour colour, float width,
+                                   float lineSpacing);
 
 // The width of a text scrolling in the viewport, room left for the scroll bar; 200 while the
 // viewport is too narrow to hold one.

@@ -58,7 +58,8 @@ bool hasItemRow(const std::vector<FileMenuEntry>& rows, const juce::String& name
 }
 
 PresetMenuAdapter::PresetMenuAdapter(PresetManager& presets, const juce::File& favoritesFile)
-    : store(&presets), favorites(favoritesFile)
+    : store(&presets),
+      favorites(favoritesFile)
 {
 }
 
@@ -188,9 +189,12 @@ LibraryMenuFiles::UserLibrary PresetMenuAdapter::userLibrary()
         if (store->onPresetChanged)
             store->onPresetChanged();
     };
-    return { userRoot(), *this, forget,
+    return { userRoot(),
+             *this,
+             forget,
              [this](const juce::File& from, const juce::File& to) { store->handleFileRenamed(from, to); },
-             [this] { return store->createPresetXml(); }, takeAsCurrent };
+             [this] { return store->createPresetXml(); },
+             takeAsCurrent };
 }
 
 bool PresetMenuAdapter::isFactoryItem(const juce::String& name, const juce::String& folder)

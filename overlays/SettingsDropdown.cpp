@@ -22,10 +22,7 @@ SettingsDropdown::DropdownList::~DropdownList()
         exitModalState(0);
 }
 
-int SettingsDropdown::DropdownList::getRowHeight() const
-{
-    return juce::jmax(22, (int) (font.getHeight() * 1.8f));
-}
+int SettingsDropdown::DropdownList::getRowHeight() const { return juce::jmax(22, (int) (font.getHeight() * 1.8f)); }
 
 void SettingsDropdown::DropdownList::paint(juce::Graphics& g)
 {
@@ -50,11 +47,10 @@ void SettingsDropdown::DropdownList::inputAttemptWhenModal()
 {
     // Dismissing at once would end the modal state before JUCE delivers this press, which would
     // then reach the box (and open the list again) or the panel behind it.
-    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<DropdownList>(this)]
-                                    {
-                                        if (safeThis != nullptr)
-                                            safeThis->dismiss();
-                                    });
+    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<DropdownList>(this)] {
+        if (safeThis != nullptr)
+            safeThis->dismiss();
+    });
 }
 
 void SettingsDropdown::DropdownList::dismiss()
@@ -86,15 +82,9 @@ void SettingsDropdown::DropdownList::ListContent::mouseExit(const juce::MouseEve
     repaint();
 }
 
-void SettingsDropdown::DropdownList::ListContent::mouseDown(const juce::MouseEvent&)
-{
-    rule.pressed();
-}
+void SettingsDropdown::DropdownList::ListContent::mouseDown(const juce::MouseEvent&) { rule.pressed(); }
 
-void SettingsDropdown::DropdownList::ListContent::mouseDrag(const juce::MouseEvent& event)
-{
-    rule.dragging(event);
-}
+void SettingsDropdown::DropdownList::ListContent::mouseDrag(const juce::MouseEvent& event) { rule.dragging(event); }
 
 void SettingsDropdown::DropdownList::ListContent::mouseUp(const juce::MouseEvent& event)
 {
@@ -117,7 +107,7 @@ void SettingsDropdown::DropdownList::ListContent::paint(juce::Graphics& g)
         const auto& item = list.items[(size_t) i];
         const juce::Rectangle<int> row(0, i * rowHeight, getWidth(), rowHeight);
         g.setColour(item.id == list.selectedId ? findColour(ThemeColourIds::fillLighterColourId)
-                    : i == list.hoverRow       ? hoverFill
+                        : i == list.hoverRow   ? hoverFill
                                                : findColour(ThemeColourIds::backgroundColourId));
         g.fillRect(row);
         g.setColour(findColour(ThemeColourIds::textPrimaryColourId));
@@ -126,10 +116,7 @@ void SettingsDropdown::DropdownList::ListContent::paint(juce::Graphics& g)
     }
 }
 
-SettingsDropdown::SettingsDropdown()
-{
-    setInterceptsMouseClicks(true, false);
-}
+SettingsDropdown::SettingsDropdown() { setInterceptsMouseClicks(true, false); }
 
 SettingsDropdown::~SettingsDropdown()
 {
@@ -186,15 +173,13 @@ void SettingsDropdown::openList()
     list->selectedId = selectedId;
     list->font = font;
 
-    list->onSelect = [this](int id)
-    {
+    list->onSelect = [this](int id) {
         selectedId = id;
         repaint();
         if (onChange)
             onChange(id);
     };
-    list->onDismiss = [this]
-    {
+    list->onDismiss = [this] {
         list->setLookAndFeel(nullptr);
         list.reset();
     };

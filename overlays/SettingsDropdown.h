@@ -42,7 +42,10 @@ public:
         class ListContent : public juce::Component
         {
         public:
-            explicit ListContent(DropdownList& owner) : list(owner) {}
+            explicit ListContent(DropdownList& owner)
+                : list(owner)
+            {
+            }
 
             void mouseMove(const juce::MouseEvent& event) override;
             void mouseExit(const juce::MouseEvent& event) override;

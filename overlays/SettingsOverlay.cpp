@@ -25,10 +25,7 @@ juce::Path strokesOnGrid(juce::Rectangle<int> area, float u, std::initializer_li
 }
 }
 
-SettingsOverlay::UpdateNoticeText::UpdateNoticeText()
-{
-    setMouseCursor(juce::MouseCursor::PointingHandCursor);
-}
+SettingsOverlay::UpdateNoticeText::UpdateNoticeText() { setMouseCursor(juce::MouseCursor::PointingHandCursor); }
 
 juce::TextLayout SettingsOverlay::UpdateNoticeText::buildText(float width) const
 {
@@ -45,8 +42,9 @@ juce::TextLayout SettingsOverlay::UpdateNoticeText::buildText(float width) const
 
 void SettingsOverlay::UpdateNoticeText::paint(juce::Graphics& g)
 {
-    buildText(100000.0f).draw(g, juce::Rectangle<float>(5.0f, (float) topInset, (float) juce::jmax(getWidth() - 5, 0),
-                                                        (float) juce::jmax(getHeight() - topInset, 0)));
+    buildText(100000.0f).draw(g,
+                              juce::Rectangle<float>(5.0f, (float) topInset, (float) juce::jmax(getWidth() - 5, 0),
+                                                     (float) juce::jmax(getHeight() - topInset, 0)));
 }
 
 SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
@@ -90,8 +88,7 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
                  { { 5, "MIN" }, { 0, "64n" }, { 1, "32n" }, { 2, "16n" }, { 3, "8n" }, { 4, "4n" } });
     linearGridBox.onChange = [this](int id) { setChoiceParameter("linear_grid", id); };
     makeDropdown(chaosLabel, chaosBox, "CHAOS MODE", { { 0, "ZELT" }, { 1, "HARDWARE" } });
-    chaosBox.onChange = [this](int id)
-    {
+    chaosBox.onChange = [this](int id) {
         services.settings.chaosType = id == 1 ? 1 : 0;
         services.parametersChanged = true;
     };
@@ -114,8 +111,7 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
     bpmLabel.setVisible(false);
     bpmDisplay.justification = juce::Justification::centredLeft;
     bpmDisplay.textInset = 2.0f;
-    bpmDisplay.onValueChanged = [this](int bpm)
-    {
+    bpmDisplay.onValueChanged = [this](int bpm) {
         services.settings.internalTempo = (float) juce::jlimit(40, 240, bpm);
         services.parametersChanged = true;
     };
@@ -129,8 +125,7 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
         bpmDisplay.setVisible(true);
         refreshOutputPorts();
         bpmDisplay.slider.setValue((int) services.settings.internalTempo.load(), juce::dontSendNotification);
-        services.midiOutput.onMidiOutputChanged = [safeThis = juce::Component::SafePointer<SettingsOverlay>(this)]
-        {
+        services.midiOutput.onMidiOutputChanged = [safeThis = juce::Component::SafePointer<SettingsOverlay>(this)] {
             if (safeThis != nullptr && safeThis->isVisible())
                 safeThis->refreshOutputPorts();
         };
@@ -238,8 +233,7 @@ void SettingsOverlay::resized()
     manualLabel.setBounds(12, y + rh, columnWidth, rh);
     fullVersionLabel.setBounds(12, y + 2 * rh, columnWidth, rh);
 
-    const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex)
-    {
+    const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex) {
         const int x = column * c + 12;
         label.setBounds(x, y0 + rowIndex * rh, q, rh);
         control.setBounds(x + q, y0 + rowIndex * rh, q - 12, rh);
@@ -327,8 +321,7 @@ void SettingsOverlay::paintOverChildren(juce::Graphics& g)
 void SettingsOverlay::applyThemeColours()
 {
     const auto& scheme = services.settings.colourScheme;
-    const auto colourLabel = [](juce::Label& label, juce::Colour colour)
-    {
+    const auto colourLabel = [](juce::Label& label, juce::Colour colour) {
         label.setColour(juce::Label::textColourId, colour);
         label.repaint();
     };
@@ -366,7 +359,8 @@ void SettingsOverlay::applyThemeColours()
 
 void SettingsOverlay::refreshValues()
 {
-    beatMonitorValue.setText(services.settings.beatMonitorValue.load() >= 0.5f ? "ON" : "OFF", juce::dontSendNotification);
+    beatMonitorValue.setText(services.settings.beatMonitorValue.load() >= 0.5f ? "ON" : "OFF",
+                             juce::dontSendNotification);
     animationValue.setText(services.settings.xyMapAnimation.load() ? "ON" : "OFF", juce::dontSendNotification);
 
     populateThemes();
@@ -386,7 +380,8 @@ void SettingsOverlay::refreshValues()
     }
 
     for (int i = 0; i < 3; ++i)
-        instrumentLabels[(size_t) i].setText(services.midiMappingManager.getInstrumentName(i), juce::dontSendNotification);
+        instrumentLabels[(size_t) i].setText(services.midiMappingManager.getInstrumentName(i),
+                                             juce::dontSendNotification);
 
     refreshUpdateNotice();
 }
@@ -399,15 +394,13 @@ void SettingsOverlay::refreshBpmDisplay()
 
 void SettingsOverlay::instrumentNamesChanged()
 {
-    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<SettingsOverlay>(this)]
-                                    {
-                                        if (safeThis == nullptr)
-                                            return;
-                                        for (int i = 0; i < 3; ++i)
-                                            safeThis->instrumentLabels[(size_t) i].setText(
-                                                safeThis->services.midiMappingManager.getInstrumentName(i),
-                                                juce::dontSendNotification);
-                                    });
+    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<SettingsOverlay>(this)] {
+        if (safeThis == nullptr)
+            return;
+        for (int i = 0; i < 3; ++i)
+            safeThis->instrumentLabels[(size_t) i].setText(safeThis->services.midiMappingManager.getInstrumentName(i),
+                                                           juce::dontSendNotification);
+    });
 }
 
 void SettingsOverlay::visibilityChanged()

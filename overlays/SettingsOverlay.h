@@ -12,14 +12,16 @@
 
 // The settings panel: links, instrument names and display options, MIDI and engine settings.
 // Every row acts at once.
-class SettingsOverlay : public juce::Component,
-                        public MidiMappingManager::InstrumentNameListener
+class SettingsOverlay : public juce::Component, public MidiMappingManager::InstrumentNameListener
 {
 public:
     class ClickOutsideDetector : public juce::MouseListener
     {
     public:
-        explicit ClickOutsideDetector(SettingsOverlay& owner) : overlay(owner) {}
+        explicit ClickOutsideDetector(SettingsOverlay& owner)
+            : overlay(owner)
+        {
+        }
         void mouseDown(const juce::MouseEvent& event) override;
 
     private:
@@ -42,7 +44,10 @@ public:
     class RenameBackdrop : public juce::Component
     {
     public:
-        explicit RenameBackdrop(SettingsOverlay& owner) : overlay(owner) {}
+        explicit RenameBackdrop(SettingsOverlay& owner)
+            : overlay(owner)
+        {
+        }
         bool hitTest(int x, int y) override;
         void mouseDown(const juce::MouseEvent&) override
         {

@@ -219,8 +219,7 @@ void SettingsOverlay::startRename(int index)
     editor.setJustification(juce::Justification::centred);
     // The field's own callback: it may still arrive after the rename ended, while the field waits
     // for its deletion.
-    editor.onTextChange = [&field = editor]
-    {
+    editor.onTextChange = [&field = editor] {
         const auto text = field.getText();
         if (text != text.toUpperCase())
         {

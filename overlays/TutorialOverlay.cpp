@@ -59,13 +59,11 @@ TutorialOverlay::TutorialOverlay()
     setWantsKeyboardFocus(false);
 
     closeArea.onClick = [this] { setVisible(false); };
-    previousArea.onClick = [this]
-    {
+    previousArea.onClick = [this] {
         if (onPrevious)
             onPrevious();
     };
-    nextArea.onClick = [this]
-    {
+    nextArea.onClick = [this] {
         if (onNext)
             onNext();
     };
@@ -142,10 +140,7 @@ void TutorialOverlay::visibilityChanged()
         applyPalette(look->palette);
 }
 
-float TutorialOverlay::getScale() const
-{
-    return juce::jmax((float) getWidth() / 400.0f, 0.5f);
-}
+float TutorialOverlay::getScale() const { return juce::jmax((float) getWidth() / 400.0f, 0.5f); }
 
 void TutorialOverlay::resized()
 {
@@ -180,8 +175,7 @@ void TutorialOverlay::paint(juce::Graphics& g)
                juce::Justification::centredLeft, true);
 
     const juce::PathStrokeType arrowStroke(1.5f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const auto drawArrow = [&](const HitArea& area, bool enabled, float direction)
-    {
+    const auto drawArrow = [&](const HitArea& area, bool enabled, float direction) {
         const auto centre = area.getBounds().toFloat().getCentre();
         juce::Path arrow;
         arrow.startNewSubPath(centre.x + direction * 2.0f * s, centre.y - 4.0f * s);

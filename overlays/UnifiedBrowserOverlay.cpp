@@ -26,8 +26,9 @@ void paintToggle(juce::Graphics& g, UnifiedBrowserOverlay::KeepOpenToggle& toggl
     g.setColour(colour);
     BrowserIcons::draw(g, icon, 2.0f, static_cast<float>(hh) / 2.0f - k / 2.0f, k / 24.0f);
     g.setFont(toggle.font);
-    g.drawText(label, static_cast<int>(k + 8.0f), 0, static_cast<int>(static_cast<float>(toggle.getWidth()) - k - 10.0f),
-               hh, juce::Justification::centredLeft, true);
+    g.drawText(label, static_cast<int>(k + 8.0f), 0,
+               static_cast<int>(static_cast<float>(toggle.getWidth()) - k - 10.0f), hh,
+               juce::Justification::centredLeft, true);
 }
 }
 
@@ -90,11 +91,14 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible(closeButton);
 
-    const std::pair<juce::TextButton*, const char*> buttons[] = {
-        { &openButton, "OPEN" },        { &saveButton, "SAVE" },          { &saveAsButton, "SAVE AS" },
-        { &renameButton, "RENAME" },    { &newFolderButton, "NEW FOLDER" }, { &deleteButton, "DELETE" },
-        { &favoriteButton, "FAVORITE" }, { &randomizeButton, "RANDOMIZE" }
-    };
+    const std::pair<juce::TextButton*, const char*> buttons[] = { { &openButton, "OPEN" },
+                                                                  { &saveButton, "SAVE" },
+                                                                  { &saveAsButton, "SAVE AS" },
+                                                                  { &renameButton, "RENAME" },
+                                                                  { &newFolderButton, "NEW FOLDER" },
+                                                                  { &deleteButton, "DELETE" },
+                                                                  { &favoriteButton, "FAVORITE" },
+                                                                  { &randomizeButton, "RANDOMIZE" } };
     for (const auto& [button, label] : buttons)
     {
         for (const int id : { int(juce::TextButton::buttonColourId), int(juce::TextButton::buttonOnColourId),
@@ -105,8 +109,7 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
         button->setWantsKeyboardFocus(false);
         addAndMakeVisible(*button);
     }
-    openButton.onClick = [this]
-    {
+    openButton.onClick = [this] {
         cancelNameEditor();
         openSelected();
     };
@@ -119,8 +122,7 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
     randomizeButton.onClick = [this] { randomizeClicked(); };
 
     keepOpenToggle.setTitle("KEEP OPEN");
-    keepOpenToggle.onToggle = [this](bool)
-    {
+    keepOpenToggle.onToggle = [this](bool) {
         cancelNameEditor();
         repaint();
     };
@@ -137,16 +139,14 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
         column.onFileSelected = [this, i](const FileMenuEntry& row) { itemSelected(i, row); };
         column.onFileDeselected = [this] { itemDeselected(); };
         column.onFileDoubleClicked = [this, i](const FileMenuEntry& row) { itemDoubleClicked(i, row); };
-        column.onEmptyAreaClicked = [this]
-        {
+        column.onEmptyAreaClicked = [this] {
             cancelNameEditor();
             commitInfoEdits();
         };
         addAndMakeVisible(column);
     }
 
-    infoEditButton.onClick = [this]
-    {
+    infoEditButton.onClick = [this] {
         if (infoEditing)
             commitInfoEdits();
         else
@@ -231,8 +231,8 @@ void UnifiedBrowserOverlay::pruneFavorites()
             found = listings.emplace(folder, dataSource->getEntries(folder)).first;
 
         const auto& rows = found->second;
-        const bool exists = std::any_of(rows.begin(), rows.end(),
-                                        [&name](const FileMenuEntry& row) { return ! row.isFolder && row.name == name; });
+        const bool exists = std::any_of(
+            rows.begin(), rows.end(), [&name](const FileMenuEntry& row) { return ! row.isFolder && row.name == name; });
         if (! exists)
         {
             favorites.remove(key);
@@ -271,10 +271,7 @@ void UnifiedBrowserOverlay::visibilityChanged()
             parent->removeMouseListener(&clickOutsideDetector);
 }
 
-bool UnifiedBrowserOverlay::hitTest(int, int)
-{
-    return true;
-}
+bool UnifiedBrowserOverlay::hitTest(int, int) { return true; }
 
 void UnifiedBrowserOverlay::mouseDown(const juce::MouseEvent& event)
 {
@@ -484,10 +481,7 @@ void UnifiedBrowserOverlay::itemDoubleClicked(int column, const FileMenuEntry& r
     openSelected();
 }
 
-juce::Font UnifiedBrowserOverlay::bodyFont() const
-{
-    return Fonts::makeFont(Fonts::getScheme().fontBody, this);
-}
+juce::Font UnifiedBrowserOverlay::bodyFont() const { return Fonts::makeFont(Fonts::getScheme().fontBody, this); }
 
 void UnifiedBrowserOverlay::resized()
 {
@@ -505,7 +499,7 @@ void UnifiedBrowserOverlay::resized()
         okButton->setBounds(layout.m - 43, (layout.h - 39) / 2, 39, 39);
     }
 
-    juce::TextButton* buttons[] = { &openButton,      &saveButton,   &saveAsButton,   &renameButton,
+    juce::TextButton* buttons[] = { &openButton,      &saveButton,   &saveAsButton,  &renameButton,
                                     &newFolderButton, &deleteButton, &favoriteButton };
     for (int k = 0; k < 7; ++k)
         buttons[k]->setBounds(8, layout.h + k * layout.r, layout.c - 16, layout.r);
@@ -579,7 +573,7 @@ void UnifiedBrowserOverlay::paint(juce::Graphics& g)
     g.drawRoundedRectangle(0.5f, 0.5f, static_cast<float>(std::max(W - 1, 0)), static_cast<float>(std::max(H - 1, 0)),
                            8.0f, 1.0f);
 
-    juce::TextButton* buttons[] = { &openButton,   &saveButton,     &saveAsButton,   &renameButton,
+    juce::TextButton* buttons[] = { &openButton,      &saveButton,   &saveAsButton,   &renameButton,
                                     &newFolderButton, &deleteButton, &favoriteButton, &randomizeButton };
     for (int i = 0; i < 8; ++i)
         if (buttons[i]->isVisible())
@@ -607,20 +601,32 @@ void UnifiedBrowserOverlay::paintButton(juce::Graphics& g, juce::TextButton& but
     IconPaths icon;
     switch (index)
     {
-        case 0: icon = BrowserIcons::open(); break;
+        case 0:
+            icon = BrowserIcons::open();
+            break;
         case 1:
-        case 2: icon = BrowserIcons::save(); break;
-        case 3: icon = BrowserIcons::pencil(); break;
-        case 4: icon = BrowserIcons::newFolder(); break;
-        case 5: icon = BrowserIcons::deleteBin(); break;
+        case 2:
+            icon = BrowserIcons::save();
+            break;
+        case 3:
+            icon = BrowserIcons::pencil();
+            break;
+        case 4:
+            icon = BrowserIcons::newFolder();
+            break;
+        case 5:
+            icon = BrowserIcons::deleteBin();
+            break;
         case 6:
         {
             const bool favourite = button.isEnabled() && dataSource != nullptr && selectedName.isNotEmpty()
-                                   && dataSource->getFavorites().contains(makeKey(selectedFolder, selectedName));
+                && dataSource->getFavorites().contains(makeKey(selectedFolder, selectedName));
             icon = favourite ? BrowserIcons::starFilled() : BrowserIcons::starOutline();
             break;
         }
-        default: icon = BrowserIcons::die(); break;
+        default:
+            icon = BrowserIcons::die();
+            break;
     }
 
     g.setColour(colour);

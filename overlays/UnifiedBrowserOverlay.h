@@ -18,7 +18,10 @@ public:
     class ClickOutsideDetector : public juce::MouseListener
     {
     public:
-        explicit ClickOutsideDetector(UnifiedBrowserOverlay& browser) : overlay(browser) {}
+        explicit ClickOutsideDetector(UnifiedBrowserOverlay& browser)
+            : overlay(browser)
+        {
+        }
         void mouseDown(const juce::MouseEvent& event) override;
 
         UnifiedBrowserOverlay& overlay;
@@ -151,8 +154,8 @@ public:
     FileMenuDataSource* dataSource = nullptr;
     juce::uint32 openTime = 0;
     CloseButtonComponent closeButton;
-    ActionButton openButton, saveButton, saveAsButton, renameButton, newFolderButton, deleteButton,
-        favoriteButton, randomizeButton;
+    ActionButton openButton, saveButton, saveAsButton, renameButton, newFolderButton, deleteButton, favoriteButton,
+        randomizeButton;
     bool showingFavorites = false;
     KeepOpenToggle keepOpenToggle;
     FavoritesToggle favoritesToggle;

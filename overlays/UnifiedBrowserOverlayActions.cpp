@@ -114,10 +114,7 @@ void UnifiedBrowserOverlay::saveClicked()
     }
 }
 
-void UnifiedBrowserOverlay::startFeedbackTimer()
-{
-    startTimer(1500);
-}
+void UnifiedBrowserOverlay::startFeedbackTimer() { startTimer(1500); }
 
 void UnifiedBrowserOverlay::timerCallback()
 {

@@ -46,8 +46,8 @@ void UnifiedBrowserOverlay::InfoEditButton::paint(juce::Graphics& g)
                         : ColorScheme::brighten(findColour(ThemeColourIds::borderColourId), 0.12f));
     const float k = 0.45f * static_cast<float>(getHeight()) / 24.0f;
     BrowserIcons::draw(g, active ? BrowserIcons::close() : BrowserIcons::pencil(),
-                       static_cast<float>(getWidth()) - 24.0f * k - 7.0f, static_cast<float>(getHeight()) / 2.0f - 12.0f * k,
-                       k);
+                       static_cast<float>(getWidth()) - 24.0f * k - 7.0f,
+                       static_cast<float>(getHeight()) / 2.0f - 12.0f * k, k);
 }
 
 juce::TextLayout UnifiedBrowserOverlay::DescriptionContent::layoutAt(float width) const
@@ -184,7 +184,8 @@ void UnifiedBrowserOverlay::startInfoEditing()
     descriptionEditor->setInputRestrictions(maxDescriptionLength);
     descriptionEditor->setEscapeAndReturnKeysConsumed(false);
     if (auto* look = dynamic_cast<VeskLookAndFeel*>(&getLookAndFeel()))
-        descriptionEditor->setColour(juce::ScrollBar::thumbColourId, ColorScheme::brighten(look->palette.border, 0.01f));
+        descriptionEditor->setColour(juce::ScrollBar::thumbColourId,
+                                     ColorScheme::brighten(look->palette.border, 0.01f));
     addAndMakeVisible(*descriptionEditor);
 
     resized();
@@ -198,10 +199,11 @@ void UnifiedBrowserOverlay::commitInfoEdits()
 
     if (dataSource != nullptr && infoEditName.isNotEmpty() && ! infoReadOnly)
     {
-        const auto author = authorEditor != nullptr ? dropControlCharacters(authorEditor->getText()).trim() : infoAuthor;
+        const auto author =
+            authorEditor != nullptr ? dropControlCharacters(authorEditor->getText()).trim() : infoAuthor;
         const auto description = descriptionEditor != nullptr
-                                     ? dropControlCharacters(descriptionEditor->getText()).trim().substring(0, maxDescriptionLength)
-                                     : infoDescription;
+            ? dropControlCharacters(descriptionEditor->getText()).trim().substring(0, maxDescriptionLength)
+            : infoDescription;
         if (author != infoAuthor || description != infoDescription)
         {
             dataSource->writeItemInfo(infoEditName, infoEditFolder, author, description);
@@ -267,8 +269,9 @@ void UnifiedBrowserOverlay::paintInfoPanel(juce::Graphics& g, const Layout& layo
         const int noticeHeight = getNoticeHeight(q - 16);
         juce::TextLayout notice;
         notice.createLayout(makeNoticeText(), static_cast<float>(q - 16));
-        notice.draw(g, juce::Rectangle<float>(static_cast<float>(m + 8), static_cast<float>(layout.h + 8),
-                                              static_cast<float>(q - 16), notice.getHeight()));
+        notice.draw(g,
+                    juce::Rectangle<float>(static_cast<float>(m + 8), static_cast<float>(layout.h + 8),
+                                           static_cast<float>(q - 16), notice.getHeight()));
         y += noticeHeight;
     }
 
@@ -282,6 +285,6 @@ void UnifiedBrowserOverlay::paintInfoPanel(juce::Graphics& g, const Layout& layo
         g.drawText(infoAuthor, m + a + 20, y, q - a - 28, r, juce::Justification::centredLeft, true);
     }
     g.setColour(textPrimary);
-    g.drawText("DESCRIPTION", m + 8, y + r, static_cast<int>(std::ceil(body.getStringWidthFloat("DESCRIPTION"))) + 12, r,
-               juce::Justification::centredLeft, true);
+    g.drawText("DESCRIPTION", m + 8, y + r, static_cast<int>(std::ceil(body.getStringWidthFloat("DESCRIPTION"))) + 12,
+               r, juce::Justification::centredLeft, true);
 }

@@ -78,8 +78,8 @@ void UnifiedBrowserOverlay::renameClicked()
     if (target.isItem)
     {
         const int column = (columnPath[1].isNotEmpty() || columnPath[2].isNotEmpty()) ? 2
-                           : columnPath[0].isNotEmpty()                                 ? 1
-                                                                                        : 0;
+            : columnPath[0].isNotEmpty()                                              ? 1
+                                                                                      : 0;
         showNameEditor(3, target.name, target.folder, column, target.name, target.folder);
     }
     else if (target.isFolder)
@@ -132,18 +132,15 @@ void UnifiedBrowserOverlay::showNameEditor(int mode, const juce::String& initial
     // Return and Escape arrive as posted messages; they act only on the field that posted them.
     juce::Component::SafePointer<UnifiedBrowserOverlay> safeThis(this);
     auto* field = nameEditor.get();
-    nameEditor->onReturnKey = [safeThis, field]
-    {
+    nameEditor->onReturnKey = [safeThis, field] {
         if (safeThis != nullptr && safeThis->nameEditor.get() == field)
             safeThis->commitNameEditor();
     };
-    nameEditor->onEscapeKey = [safeThis, field]
-    {
+    nameEditor->onEscapeKey = [safeThis, field] {
         if (safeThis != nullptr && safeThis->nameEditor.get() == field)
             safeThis->cancelNameEditor();
     };
-    okButton->onClick = [safeThis, field]
-    {
+    okButton->onClick = [safeThis, field] {
         if (safeThis != nullptr && safeThis->nameEditor.get() == field)
             safeThis->commitNameEditor();
     };
@@ -289,8 +286,8 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
     {
         if (name != oldName)
         {
-            const auto parent = oldPath.containsChar('/') ? oldPath.upToLastOccurrenceOf("/", false, false)
-                                                          : juce::String();
+            const auto parent =
+                oldPath.containsChar('/') ? oldPath.upToLastOccurrenceOf("/", false, false) : juce::String();
             const auto newPath = makeKey(parent, name);
             if (itemExists(parent, name, true, oldName))
                 return;
@@ -301,8 +298,7 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
             }
             cancelNameEditor();
             dataSource->rescan();
-            const auto follow = [&oldPath, &newPath](juce::String& path)
-            {
+            const auto follow = [&oldPath, &newPath](juce::String& path) {
                 if (path == oldPath)
                     path = newPath;
                 else if (path.startsWith(oldPath + "/"))

@@ -65,7 +65,7 @@ public:
     static std::string reply(int status, const std::string& body, const std::string& extraHeaders = {})
     {
         return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\n" + extraHeaders
-               + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
     std::vector<std::string> targets() const

@@ -17,8 +17,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
 
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")
-                          + "/zeltvesk-test-XXXXXX";
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return 2;
 

@@ -67,8 +67,5 @@ bool finishesWithin(int milliseconds, const std::function<void()>& work)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
+void pumpMessages(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 }

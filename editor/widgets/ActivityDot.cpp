@@ -2,10 +2,7 @@
 
 ActivityDot::~ActivityDot() = default;
 
-void ActivityDot::flash(double bpm)
-{
-    flashIn(ownColour, bpm);
-}
+void ActivityDot::flash(double bpm) { flashIn(ownColour, bpm); }
 
 void ActivityDot::paint(juce::Graphics& g)
 {

@@ -16,8 +16,7 @@ void DrumIconButton::paint(juce::Graphics& g)
     const IconFrame frame(getWidth(), getHeight());
     const auto stroke = frame.lineStroke();
     const auto at = [&frame](float gx, float gy) { return frame.gridPoint(gx, gy); };
-    const auto line = [&](float x1, float y1, float x2, float y2)
-    {
+    const auto line = [&](float x1, float y1, float x2, float y2) {
         juce::Path path;
         path.startNewSubPath(at(x1, y1));
         path.lineTo(at(x2, y2));

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-FlashLaw::~FlashLaw()
-{
-    stopTimer();
-}
+FlashLaw::~FlashLaw() { stopTimer(); }
 
 double FlashLaw::flashDurationMs(double bpm)
 {

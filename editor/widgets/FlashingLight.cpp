@@ -1,9 +1,6 @@
 #include "editor/widgets/FlashingLight.h"
 
-FlashingLight::FlashingLight()
-{
-    setInterceptsMouseClicks(false, false);
-}
+FlashingLight::FlashingLight() { setInterceptsMouseClicks(false, false); }
 
 FlashingLight::~FlashingLight() = default;
 
@@ -19,7 +16,4 @@ void FlashingLight::flashIn(juce::Colour colour, double bpm)
     startFlash(bpm, false);
 }
 
-void FlashingLight::flashChanged()
-{
-    repaint();
-}
+void FlashingLight::flashChanged() { repaint(); }

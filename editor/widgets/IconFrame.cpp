@@ -13,15 +13,9 @@ IconFrame::IconFrame(int width, int height)
     u = (s - 2.0f * p) / 24.0f;
 }
 
-juce::Point<float> IconFrame::gridPoint(float gx, float gy) const
-{
-    return { x0 + p + gx * u, y0 + p + gy * u };
-}
+juce::Point<float> IconFrame::gridPoint(float gx, float gy) const { return { x0 + p + gx * u, y0 + p + gy * u }; }
 
-juce::Point<float> IconFrame::centre() const
-{
-    return { x0 + s / 2.0f, y0 + s / 2.0f };
-}
+juce::Point<float> IconFrame::centre() const { return { x0 + s / 2.0f, y0 + s / 2.0f }; }
 
 juce::PathStrokeType IconFrame::lineStroke() const
 {

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-KineticScrollHelper::~KineticScrollHelper()
-{
-    stopTimer();
-}
+KineticScrollHelper::~KineticScrollHelper() { stopTimer(); }
 
 void KineticScrollHelper::addSample(int y)
 {

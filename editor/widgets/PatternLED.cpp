@@ -2,17 +2,11 @@
 
 #include "library/ThemeColourIds.h"
 
-PatternLED::PatternLED()
-{
-    setInterceptsMouseClicks(true, false);
-}
+PatternLED::PatternLED() { setInterceptsMouseClicks(true, false); }
 
 PatternLED::~PatternLED() = default;
 
-void PatternLED::trigger(double bpm)
-{
-    startFlash(bpm, false);
-}
+void PatternLED::trigger(double bpm) { startFlash(bpm, false); }
 
 void PatternLED::setLedColour(juce::Colour colour)
 {
@@ -54,7 +48,4 @@ void PatternLED::paint(juce::Graphics& g)
     }
 }
 
-void PatternLED::flashChanged()
-{
-    repaint();
-}
+void PatternLED::flashChanged() { repaint(); }

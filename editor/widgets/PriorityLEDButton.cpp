@@ -4,10 +4,7 @@
 
 PriorityLEDButton::~PriorityLEDButton() = default;
 
-void PriorityLEDButton::flash(double bpm)
-{
-    flashIn(ledColour, bpm);
-}
+void PriorityLEDButton::flash(double bpm) { flashIn(ledColour, bpm); }
 
 void PriorityLEDButton::paint(juce::Graphics& g)
 {

@@ -2,7 +2,8 @@
 
 #include "engine/ClockRatio.h"
 
-ScrollableClockDisplay::ScrollableClockDisplay() : ScrollableParameterDisplay(11.0)
+ScrollableClockDisplay::ScrollableClockDisplay()
+    : ScrollableParameterDisplay(11.0)
 {
     slider.setRange(0.0, 22.0, 1.0);
     kinetic.rangeMin = 0.0;

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-ScrollableDisplay::ScrollableDisplay(double defaultValueToUse) : defaultValue(defaultValueToUse)
+ScrollableDisplay::ScrollableDisplay(double defaultValueToUse)
+    : defaultValue(defaultValueToUse)
 {
     slider.setSliderStyle(juce::Slider::LinearBar);
     slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     slider.setInterceptsMouseClicks(false, false);
     slider.onValueChange = [this] { repaint(); };
 
-    kinetic.onValueChange = [this](double value)
-    {
+    kinetic.onValueChange = [this](double value) {
         commit(value);
         repaint();
     };
@@ -21,15 +21,9 @@ ScrollableDisplay::ScrollableDisplay(double defaultValueToUse) : defaultValue(de
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
 }
 
-ScrollableDisplay::~ScrollableDisplay()
-{
-    kinetic.stopTimer();
-}
+ScrollableDisplay::~ScrollableDisplay() { kinetic.stopTimer(); }
 
-void ScrollableDisplay::commit(double newValue)
-{
-    slider.setValue(newValue, juce::sendNotificationSync);
-}
+void ScrollableDisplay::commit(double newValue) { slider.setValue(newValue, juce::sendNotificationSync); }
 
 void ScrollableDisplay::mouseDown(const juce::MouseEvent& event)
 {
@@ -85,10 +79,7 @@ void ScrollableDisplay::mouseWheelMove(const juce::MouseEvent&, const juce::Mous
         commit(slider.getValue() - 1.0);
 }
 
-int ScrollableDisplay::shownValue() const
-{
-    return static_cast<int>(isDragging ? dragValue : slider.getValue());
-}
+int ScrollableDisplay::shownValue() const { return static_cast<int>(isDragging ? dragValue : slider.getValue()); }
 
 juce::Colour ScrollableDisplay::motionTextColour() const
 {

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-ScrollableMidiNoteDisplay::ScrollableMidiNoteDisplay() : ScrollableParameterDisplay(36.0)
+ScrollableMidiNoteDisplay::ScrollableMidiNoteDisplay()
+    : ScrollableParameterDisplay(36.0)
 {
     slider.setRange(0.0, 127.0, 1.0);
     kinetic.rangeMin = 0.0;

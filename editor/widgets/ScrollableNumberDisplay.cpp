@@ -1,6 +1,9 @@
 #include "editor/widgets/ScrollableNumberDisplay.h"
 
-ScrollableNumberDisplay::ScrollableNumberDisplay() : ScrollableParameterDisplay(16.0) {}
+ScrollableNumberDisplay::ScrollableNumberDisplay()
+    : ScrollableParameterDisplay(16.0)
+{
+}
 
 ScrollableNumberDisplay::~ScrollableNumberDisplay() = default;
 

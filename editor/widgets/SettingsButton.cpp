@@ -7,8 +7,7 @@ namespace
 {
 const juce::Path& downloadArrow()
 {
-    static const juce::Path arrow = []
-    {
+    static const juce::Path arrow = [] {
         juce::Path path;
         for (const char* svg : { "M12 15V3", "M21 15v4a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2v-4", "m7 10 5 5 5-5" })
             path.addPath(juce::Drawable::parseSVGPath(svg));
@@ -46,8 +45,8 @@ void SettingsButton::paint(juce::Graphics& g)
     juce::Path gear;
     for (int i = 0; i < 12; ++i)
     {
-        const float angle = static_cast<float>(i) * juce::MathConstants<float>::twoPi / 12.0f
-                            - juce::MathConstants<float>::halfPi;
+        const float angle =
+            static_cast<float>(i) * juce::MathConstants<float>::twoPi / 12.0f - juce::MathConstants<float>::halfPi;
         const float distance = (i % 2 == 0 ? 10.0f : 7.5f) * frame.u;
         const juce::Point<float> point { centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance };
 

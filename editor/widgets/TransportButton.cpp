@@ -3,10 +3,7 @@
 #include "editor/widgets/IconFrame.h"
 #include "library/ThemeColourIds.h"
 
-TransportButton::~TransportButton()
-{
-    stopTimer();
-}
+TransportButton::~TransportButton() { stopTimer(); }
 
 void TransportButton::mouseDown(const juce::MouseEvent&)
 {

@@ -3,10 +3,7 @@
 #include "editor/widgets/IconFrame.h"
 #include "library/ThemeColourIds.h"
 
-VBRandomResetButton::~VBRandomResetButton()
-{
-    stopTimer();
-}
+VBRandomResetButton::~VBRandomResetButton() { stopTimer(); }
 
 void VBRandomResetButton::setMode(const juce::String& mode)
 {
@@ -53,7 +50,7 @@ void VBRandomResetButton::paint(juce::Graphics& g)
     const auto diceOrigin = frame.gridPoint(2.0f, 2.0f);
     g.drawRoundedRectangle(diceOrigin.x, diceOrigin.y, 20.0f * u, 20.0f * u, 2.5f * u, 2.0f * u);
 
-    static constexpr float pips[6][2] = { { 8.0f, 6.0f }, { 8.0f, 12.0f }, { 8.0f, 18.0f },
+    static constexpr float pips[6][2] = { { 8.0f, 6.0f },  { 8.0f, 12.0f },  { 8.0f, 18.0f },
                                           { 16.0f, 6.0f }, { 16.0f, 12.0f }, { 16.0f, 18.0f } };
     for (const auto& grid : pips)
     {

@@ -12,10 +12,10 @@ using zeltvesk::clap::MessageLoop;
 
 const clap_plugin_factory_t pluginFactory {
     [](const clap_plugin_factory_t*) -> uint32_t { return 1; },
-    [](const clap_plugin_factory_t*, uint32_t index) -> const clap_plugin_descriptor_t*
-    { return index == 0 ? &ClapPlugin::descriptor : nullptr; },
-    [](const clap_plugin_factory_t*, const clap_host_t* host, const char* pluginId) -> const clap_plugin_t*
-    {
+    [](const clap_plugin_factory_t*, uint32_t index) -> const clap_plugin_descriptor_t* {
+        return index == 0 ? &ClapPlugin::descriptor : nullptr;
+    },
+    [](const clap_plugin_factory_t*, const clap_host_t* host, const char* pluginId) -> const clap_plugin_t* {
         if (! MessageLoop::isEntryInitialised() || host == nullptr || ! clap_version_is_compatible(host->clap_version)
             || pluginId == nullptr || std::strcmp(pluginId, ClapPlugin::descriptor.id) != 0)
             return nullptr;
@@ -33,10 +33,7 @@ bool entryInit(const char* pluginPath)
     return true;
 }
 
-void entryDeinit()
-{
-    MessageLoop::entryDeinitialised();
-}
+void entryDeinit() { MessageLoop::entryDeinitialised(); }
 
 const void* entryGetFactory(const char* factoryId)
 {

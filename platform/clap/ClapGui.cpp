@@ -6,14 +6,13 @@
 namespace zeltvesk::clap
 {
 ClapGui::ClapGui(juce::AudioProcessor& p, const clap_host_t* h, const clap_host_gui_t* g)
-    : processor(p), host(h), hostGui(g)
+    : processor(p),
+      host(h),
+      hostGui(g)
 {
 }
 
-ClapGui::~ClapGui()
-{
-    destroy();
-}
+ClapGui::~ClapGui() { destroy(); }
 
 bool ClapGui::isApiSupported(const char* api, bool isFloating)
 {
@@ -72,7 +71,8 @@ bool ClapGui::getResizeHints(clap_gui_resize_hints_t* hints)
     *hints = {};
     hints->can_resize_horizontally = true;
     hints->can_resize_vertically = true;
-    if (auto* constrainer = editor->getConstrainer(); constrainer != nullptr && constrainer->getFixedAspectRatio() > 0.0)
+    if (auto* constrainer = editor->getConstrainer();
+        constrainer != nullptr && constrainer->getFixedAspectRatio() > 0.0)
     {
         hints->preserve_aspect_ratio = true;
         hints->aspect_ratio_width = static_cast<uint32_t>(std::lround(constrainer->getFixedAspectRatio() * 10000.0));

@@ -18,10 +18,7 @@ juce::String modulePath(const juce::AudioProcessor& processor, juce::AudioProces
     return names.joinIntoString("/");
 }
 
-bool looksNumeric(const juce::String& text)
-{
-    return text.containsAnyOf("0123456789");
-}
+bool looksNumeric(const juce::String& text) { return text.containsAnyOf("0123456789"); }
 }
 
 ClapParameters::~ClapParameters()
@@ -38,7 +35,8 @@ bool ClapParameters::build(juce::AudioProcessor& processor, juce::String& error)
     for (auto* parameter : parameters)
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
-        const auto parameterId = hosted != nullptr ? hosted->getParameterID() : juce::String(parameter->getParameterIndex());
+        const auto parameterId =
+            hosted != nullptr ? hosted->getParameterID() : juce::String(parameter->getParameterIndex());
 
         Record record;
         record.parameter = parameter;
@@ -231,8 +229,7 @@ void ClapParameters::sendQueuedEvents(const clap_output_events_t* out)
     if (out == nullptr)
         return;
 
-    scope.forEach([this, out](int index)
-    {
+    scope.forEach([this, out](int index) {
         const auto& event = slots[static_cast<size_t>(index)];
         if (event.type == CLAP_EVENT_PARAM_VALUE)
         {

@@ -69,24 +69,26 @@ const clap_plugin_descriptor_t ClapPlugin::descriptor {
     pluginFeatures,
 };
 
-ClapPlugin::ClapPlugin(const clap_host_t* h) : host(h)
+ClapPlugin::ClapPlugin(const clap_host_t* h)
+    : host(h)
 {
     plugin.desc = &descriptor;
     plugin.plugin_data = this;
     plugin.init = [](const clap_plugin_t* p) { return from(p).init(); };
     plugin.destroy = [](const clap_plugin_t* p) { delete &from(p); };
-    plugin.activate = [](const clap_plugin_t* p, double rate, uint32_t, uint32_t maxFramesCount)
-    { return from(p).activate(rate, maxFramesCount); };
+    plugin.activate = [](const clap_plugin_t* p, double rate, uint32_t, uint32_t maxFramesCount) {
+        return from(p).activate(rate, maxFramesCount);
+    };
     plugin.deactivate = [](const clap_plugin_t* p) { from(p).deactivate(); };
     plugin.start_processing = [](const clap_plugin_t*) { return true; };
     plugin.stop_processing = [](const clap_plugin_t*) {};
-    plugin.reset = [](const clap_plugin_t* p)
-    {
+    plugin.reset = [](const clap_plugin_t* p) {
         if (auto& self = from(p); self.processor != nullptr)
             self.processor->reset();
     };
-    plugin.process = [](const clap_plugin_t* p, const clap_process_t* block)
-    { return block != nullptr ? from(p).process(*block) : CLAP_PROCESS_ERROR; };
+    plugin.process = [](const clap_plugin_t* p, const clap_process_t* block) {
+        return block != nullptr ? from(p).process(*block) : CLAP_PROCESS_ERROR;
+    };
     plugin.get_extension = [](const clap_plugin_t* p, const char* id) { return from(p).getExtension(id); };
     plugin.on_main_thread = [](const clap_plugin_t*) {};
 }
@@ -152,8 +154,7 @@ bool ClapPlugin::init()
             processor.reset();
             return false;
         }
-        parameters->onChangeQueued = [this]
-        {
+        parameters->onChangeQueued = [this] {
             if (hostParams != nullptr && hostParams->request_flush != nullptr)
                 hostParams->request_flush(host);
         };
@@ -267,7 +268,8 @@ clap_process_status ClapPlugin::process(const clap_process_t& block)
     // Whatever the processor does not write must still leave the host's outputs silent.
     for (uint32_t port = 0; block.audio_outputs != nullptr && port < block.audio_outputs_count; ++port)
         for (uint32_t channel = 0; channel < block.audio_outputs[port].channel_count; ++channel)
-            if (auto* data = block.audio_outputs[port].data32 != nullptr ? block.audio_outputs[port].data32[channel] : nullptr)
+            if (auto* data =
+                    block.audio_outputs[port].data32 != nullptr ? block.audio_outputs[port].data32[channel] : nullptr)
                 juce::FloatVectorOperations::clear(data, static_cast<int>(block.frames_count));
 
     auto& buffer = bufferFor(block);
@@ -393,8 +395,7 @@ const void* ClapPlugin::getExtension(const char* id) const
 
 const clap_plugin_audio_ports_t ClapPlugin::audioPortsExtension {
     [](const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 0 : 1; },
-    [](const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
-    {
+    [](const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info) {
         if (isInput || index != 0 || info == nullptr)
             return false;
         *info = {};
@@ -410,8 +411,7 @@ const clap_plugin_audio_ports_t ClapPlugin::audioPortsExtension {
 
 const clap_plugin_note_ports_t ClapPlugin::notePortsExtension {
     [](const clap_plugin_t*, bool) -> uint32_t { return 1; },
-    [](const clap_plugin_t*, uint32_t index, bool isInput, clap_note_port_info_t* info)
-    {
+    [](const clap_plugin_t*, uint32_t index, bool isInput, clap_note_port_info_t* info) {
         if (index != 0 || info == nullptr)
             return false;
         *info = {};
@@ -425,14 +425,19 @@ const clap_plugin_note_ports_t ClapPlugin::notePortsExtension {
 
 const clap_plugin_params_t ClapPlugin::paramsExtension {
     [](const clap_plugin_t* p) { return from(p).parameters->count(); },
-    [](const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) { return from(p).parameters->getInfo(index, info); },
+    [](const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) {
+        return from(p).parameters->getInfo(index, info);
+    },
     [](const clap_plugin_t* p, clap_id id, double* value) { return from(p).parameters->getValue(id, value); },
-    [](const clap_plugin_t* p, clap_id id, double value, char* buffer, uint32_t capacity)
-    { return from(p).parameters->valueToText(id, value, buffer, capacity); },
-    [](const clap_plugin_t* p, clap_id id, const char* text, double* value)
-    { return from(p).parameters->textToValue(id, text, value); },
-    [](const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
-    { from(p).flushParameters(in, out); },
+    [](const clap_plugin_t* p, clap_id id, double value, char* buffer, uint32_t capacity) {
+        return from(p).parameters->valueToText(id, value, buffer, capacity);
+    },
+    [](const clap_plugin_t* p, clap_id id, const char* text, double* value) {
+        return from(p).parameters->textToValue(id, text, value);
+    },
+    [](const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) {
+        from(p).flushParameters(in, out);
+    },
 };
 
 const clap_plugin_state_t ClapPlugin::stateExtension {
@@ -445,23 +450,22 @@ const clap_plugin_latency_t ClapPlugin::latencyExtension {
 };
 
 const clap_plugin_tail_t ClapPlugin::tailExtension {
-    [](const clap_plugin_t* p) -> uint32_t
-    {
+    [](const clap_plugin_t* p) -> uint32_t {
         auto& self = from(p);
         if (! self.active)
             return 0;
         const auto samples = std::round(self.sampleRate * self.processor->getTailLengthSeconds());
         if (! (samples > 0.0))
             return 0;
-        return samples >= static_cast<double>(std::numeric_limits<uint32_t>::max()) ? std::numeric_limits<uint32_t>::max()
-                                                                                     : static_cast<uint32_t>(samples);
+        return samples >= static_cast<double>(std::numeric_limits<uint32_t>::max())
+            ? std::numeric_limits<uint32_t>::max()
+            : static_cast<uint32_t>(samples);
     },
 };
 
 const clap_plugin_render_t ClapPlugin::renderExtension {
     [](const clap_plugin_t*) { return false; },
-    [](const clap_plugin_t* p, clap_plugin_render_mode mode)
-    {
+    [](const clap_plugin_t* p, clap_plugin_render_mode mode) {
         if (mode != CLAP_RENDER_REALTIME && mode != CLAP_RENDER_OFFLINE)
             return false;
         from(p).processor->setNonRealtime(mode == CLAP_RENDER_OFFLINE);
@@ -481,16 +485,16 @@ const clap_plugin_track_info_t ClapPlugin::trackInfoExtension {
 
 const clap_plugin_gui_t ClapPlugin::guiExtension {
     [](const clap_plugin_t*, const char* api, bool isFloating) { return ClapGui::isApiSupported(api, isFloating); },
-    [](const clap_plugin_t*, const char** api, bool* isFloating)
-    {
+    [](const clap_plugin_t*, const char** api, bool* isFloating) {
         if (api == nullptr || isFloating == nullptr)
             return false;
         *api = CLAP_WINDOW_API_X11;
         *isFloating = false;
         return true;
     },
-    [](const clap_plugin_t* p, const char* api, bool isFloating)
-    { return ClapGui::isApiSupported(api, isFloating) && from(p).gui->create(); },
+    [](const clap_plugin_t* p, const char* api, bool isFloating) {
+        return ClapGui::isApiSupported(api, isFloating) && from(p).gui->create();
+    },
     [](const clap_plugin_t* p) { from(p).gui->destroy(); },
     // JUCE reads the display's scale itself on Linux.
     [](const clap_plugin_t*, double) { return false; },

@@ -80,9 +80,9 @@ Display* internWindowManagerAtoms()
     if (display == nullptr)
         return nullptr;
 
-    char* names[] { const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_TAKE_FOCUS"),
-                    const_cast<char*>("WM_DELETE_WINDOW"), const_cast<char*>("_NET_WM_PING"),
-                    const_cast<char*>("WM_CHANGE_STATE"), const_cast<char*>("WM_STATE"),
+    char* names[] { const_cast<char*>("WM_PROTOCOLS"),        const_cast<char*>("WM_TAKE_FOCUS"),
+                    const_cast<char*>("WM_DELETE_WINDOW"),    const_cast<char*>("_NET_WM_PING"),
+                    const_cast<char*>("WM_CHANGE_STATE"),     const_cast<char*>("WM_STATE"),
                     const_cast<char*>("_NET_WM_WINDOW_TYPE"), const_cast<char*>("_NET_WM_STATE"),
                     const_cast<char*>("_NET_WM_STATE_HIDDEN") };
     constexpr auto count = static_cast<int>(sizeof(names) / sizeof(names[0]));
@@ -139,8 +139,7 @@ std::set<std::string> juceThreads()
 // bounded, until those that started with us are gone (a JUCE-based host has its own).
 void waitForJuceThreadsToEnd(const std::set<std::string>& hostThreads)
 {
-    const auto startedByUs = [&hostThreads]
-    {
+    const auto startedByUs = [&hostThreads] {
         for (const auto& id : juceThreads())
             if (hostThreads.count(id) == 0)
                 return true;

@@ -7,10 +7,7 @@ namespace
 {
 std::atomic<bool> terminationRequested { false };
 
-void requestTermination(int)
-{
-    terminationRequested.store(true);
-}
+void requestTermination(int) { terminationRequested.store(true); }
 }
 
 // The standalone program: JUCE's standalone application with our window, and a quit on SIGTERM

@@ -12,9 +12,9 @@ enum OptionsMenuItem
 }
 
 StandaloneWindow::StandaloneWindow(const juce::String& title, juce::PropertySet* settings)
-    : juce::StandaloneFilterWindow(title,
-                                   juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
-                                   settings, false)
+    : juce::StandaloneFilterWindow(
+        title, juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
+        settings, false)
 {
     // A default MIDI output kept in an older audio setup would make the wrapper's player send too.
     getDeviceManager().setDefaultMidiOutputDevice({});
@@ -27,8 +27,8 @@ std::unique_ptr<juce::Component> StandaloneWindow::createAudioSettingsContent(ju
     if (auto* bus = processor != nullptr ? processor->getBus(false, 0) : nullptr)
         maxOutputs = juce::jmax(0, bus->getDefaultLayout().size());
 
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 0, 0, maxOutputs,
-                                                                         true, false, true, false);
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager, 0, 0, 0, maxOutputs, true,
+                                                                         false, true, false);
     selector->setSize(500, 450);
     return selector;
 }
@@ -38,7 +38,8 @@ void StandaloneWindow::showAudioSettingsDialog()
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(createAudioSettingsContent(getDeviceManager(), getAudioProcessor()).release());
     options.dialogTitle = "Audio Settings";
-    options.dialogBackgroundColour = options.content->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+    options.dialogBackgroundColour =
+        options.content->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
@@ -66,10 +67,19 @@ void StandaloneWindow::handleOptionsMenuResult(int result)
 {
     switch (result)
     {
-        case audioSettingsItem: showAudioSettingsDialog(); break;
-        case saveStateItem: pluginHolder->askUserToSaveState(); break;
-        case loadStateItem: pluginHolder->askUserToLoadState(); break;
-        case resetStateItem: resetToDefaultState(); break;
-        default: break;
+        case audioSettingsItem:
+            showAudioSettingsDialog();
+            break;
+        case saveStateItem:
+            pluginHolder->askUserToSaveState();
+            break;
+        case loadStateItem:
+            pluginHolder->askUserToLoadState();
+            break;
+        case resetStateItem:
+            resetToDefaultState();
+            break;
+        default:
+            break;
     }
 }

@@ -18,7 +18,8 @@ TEST(FileNameInputFilter, SanitiseDropsForbiddenAndControlCharacters)
         { "one\ttwo\nthree\rfour", "onetwothreefour" },
         { juce::String::charToString(1) + "x" + juce::String::charToString(31), "x" },
         { " Kick - 909 (v2) ", " Kick - 909 (v2) " },
-        { juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") + juce::String::charToString(127),
+        { juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81")
+              + juce::String::charToString(127),
           juce::String::fromUTF8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\xa5\x81") },
         { "~~Home~Made", "Home~Made" },
         { "~", "" },

@@ -9,9 +9,12 @@ using namespace core::bindings::filesystem;
 TEST(LibraryPath, PlainNames)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "Init.xml", true },  { "[Factory] Complex", true }, { "a..b", true }, { "x~", true },
-        { "", false },         { ".", false },                { "..", false },  { "~", false },
-        { "~root", false },    { "a/b", false },              { "a\\b", false }, { "a\nb", false },
+        { "Init.xml", true },   { "[Factory] Complex", true },
+        { "a..b", true },       { "x~", true },
+        { "", false },          { ".", false },
+        { "..", false },        { "~", false },
+        { "~root", false },     { "a/b", false },
+        { "a\\b", false },      { "a\nb", false },
         { "tab\there", false }, { "del\x7f", false },
     };
     for (const auto& [name, plain] : cases)
@@ -24,7 +27,8 @@ TEST(LibraryPath, ResolvesPlainSegmentsUnderRoot)
     const auto root = temp.getFolder();
 
     EXPECT_EQ(resolveLibraryPath(root, "Init.xml"), root.getChildFile("Init.xml"));
-    EXPECT_EQ(resolveLibraryPath(root, "a/b/name.xml"), root.getChildFile("a").getChildFile("b").getChildFile("name.xml"));
+    EXPECT_EQ(resolveLibraryPath(root, "a/b/name.xml"),
+              root.getChildFile("a").getChildFile("b").getChildFile("name.xml"));
 }
 
 TEST(LibraryPath, RefusesEscapes)
@@ -32,8 +36,8 @@ TEST(LibraryPath, RefusesEscapes)
     zeltvesk::test::ScopedTempFolder temp;
     const auto root = temp.getFolder();
 
-    for (const char* path : { "", "~", "~/x.xml", "..", "../x.xml", "a/../..", "a/./b", "/etc", "/etc/passwd",
-                              "a//b", "a/", "a\\..\\b", "a/b\\c.xml", "name\r.xml" })
+    for (const char* path : { "", "~", "~/x.xml", "..", "../x.xml", "a/../..", "a/./b", "/etc", "/etc/passwd", "a//b",
+                              "a/", "a\\..\\b", "a/b\\c.xml", "name\r.xml" })
         EXPECT_EQ(resolveLibraryPath(root, path), juce::File()) << path;
 
     EXPECT_EQ(resolveLibraryPath(juce::File(), "a.xml"), juce::File());
@@ -47,9 +51,11 @@ TEST(LibraryPath, SymbolicLinksMustStayInsideRoot)
     root.getChildFile("inner").createDirectory();
     outside.createDirectory();
 
-    ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), root.getChildFile("out").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), root.getChildFile("out").getFullPathName().toRawUTF8()),
+              0);
     ASSERT_EQ(::symlink(root.getChildFile("inner").getFullPathName().toRawUTF8(),
-                        root.getChildFile("in").getFullPathName().toRawUTF8()), 0);
+                        root.getChildFile("in").getFullPathName().toRawUTF8()),
+              0);
     ASSERT_EQ(::symlink("/nowhere/at/all", root.getChildFile("dangling").getFullPathName().toRawUTF8()), 0);
 
     EXPECT_EQ(resolveLibraryPath(root, "out/x.xml"), juce::File());

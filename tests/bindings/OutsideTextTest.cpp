@@ -46,14 +46,14 @@ TEST(OutsideText, Utf8IsCheckedStrictly)
     const std::pair<std::string, bool> cases[] = {
         { "plain", true },
         { "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\xa5\x81", true },
-        { "Bossa \xe0 la carte", false },    // Latin-1: a lead byte followed by ASCII
+        { "Bossa \xe0 la carte", false }, // Latin-1: a lead byte followed by ASCII
         { "ends in a lead byte \xf4", false },
         { "\xc3", false },
-        { "\x80", false },                   // a lone continuation byte
-        { "\xc0\xaf", false },               // overlong '/'
-        { "\xe0\x80\xaf", false },           // overlong '/'
-        { "\xed\xa0\x80", false },           // a surrogate
-        { "\xf4\x90\x80\x80", false },       // above U+10FFFF
+        { "\x80", false },             // a lone continuation byte
+        { "\xc0\xaf", false },         // overlong '/'
+        { "\xe0\x80\xaf", false },     // overlong '/'
+        { "\xed\xa0\x80", false },     // a surrogate
+        { "\xf4\x90\x80\x80", false }, // above U+10FFFF
         { "\xf8\x88\x80\x80\x80", false },
         { "\xff", false },
     };
@@ -64,7 +64,8 @@ TEST(OutsideText, Utf8IsCheckedStrictly)
 TEST(OutsideText, XmlHazardsAreFound)
 {
     const std::pair<std::string, bool> cases[] = {
-        { "<?xml version=\"1.0\"?><!-- c --><?style x?><Root a=\"x/>\" b = 'y'><a/><b>t<![CDATA[<?x?>]]></b></Root>", true },
+        { "<?xml version=\"1.0\"?><!-- c --><?style x?><Root a=\"x/>\" b = 'y'><a/><b>t<![CDATA[<?x?>]]></b></Root>",
+          true },
         { "<Root/>\r\n<!-- trailing comment -->", true },
         { "<Root>&#x1F941;&#65;&amp;</Root>", true },
         { "<CorvaneZeltVesk>x<?p?>y</CorvaneZeltVesk>", false },
@@ -94,7 +95,8 @@ TEST(OutsideText, XmlHazardsAreFound)
 TEST(OutsideText, JsonHazardsAreFound)
 {
     const std::pair<std::string, bool> cases[] = {
-        { R"({"version": 1, "favorites": ["a/b", "\u00e9", "[{", 'x]'], "n": -123456789012345678, "d": 1.5e-300})", true },
+        { R"({"version": 1, "favorites": ["a/b", "\u00e9", "[{", 'x]'], "n": -123456789012345678, "d": 1.5e-300})",
+          true },
         { "{\"a\": 12345678901234567890123456789}", false },
         { "{\"a\": 1234567890123456789.5}", false },
         { "{\"a\": 1e12345}", false },
@@ -171,6 +173,7 @@ TEST(OutsideText, ByteOrderMarkIsDroppedAndRefusalsAreLogged)
     EXPECT_EQ(parseXmlText("<a>&#xD800;</a>", "odd.xml"), nullptr);
 
     juce::Logger::setCurrentLogger(nullptr);
-    EXPECT_EQ(logger.lines, juce::StringArray("Refused utf-16.xml: not valid UTF-8",
-                                              "Refused odd.xml: character reference out of range"));
+    EXPECT_EQ(
+        logger.lines,
+        juce::StringArray("Refused utf-16.xml: not valid UTF-8", "Refused odd.xml: character reference out of range"));
 }

@@ -19,7 +19,7 @@ struct SafeFileIOTest : ::testing::Test
 int countFilesIn(const juce::File& folder)
 {
     return folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
-           + folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, ".*");
+        + folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories, ".*");
 }
 }
 
@@ -65,14 +65,20 @@ TEST_F(SafeFileIOTest, WritesAtomicallyAndLeavesNoTemporaryFile)
 {
     const auto file = folder.getChildFile("out.txt");
     ASSERT_TRUE(writeTextAtomically(file, "first"));
-    ASSERT_TRUE(writeTextAtomically(file, juce::String::fromUTF8("s\xc3\xa9" "cond")));
+    ASSERT_TRUE(writeTextAtomically(file,
+                                    juce::String::fromUTF8("s\xc3\xa9"
+                                                           "cond")));
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE(file.loadFileAsData(bytes));
-    EXPECT_EQ(bytes.toString(), juce::String::fromUTF8("s\xc3\xa9" "cond"));   // UTF-8, no byte-order mark
+    EXPECT_EQ(bytes.toString(),
+              juce::String::fromUTF8("s\xc3\xa9"
+                                     "cond")); // UTF-8, no byte-order mark
     EXPECT_EQ(countFilesIn(folder), 1);
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 

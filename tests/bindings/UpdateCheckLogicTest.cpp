@@ -16,9 +16,10 @@ TEST(UpdateCheckVersions, ParseCompareAndNormalise)
         int major, minor;
         const char* normal;
     } cases[] = {
-        { "1.0", 1, 0, "1.0" },     { " 01.2.3 ", 1, 2, "1.2" }, { "2", 2, 0, "2.0" },
-        { "1.10", 1, 10, "1.10" },  { "", 0, 0, "0.0" },         { "abc.x", 0, 0, "0.0" },
-        { "3a.7b", 3, 7, "3.7" },   { "99999999999999999999.1", 2147483647, 1, "2147483647.1" },
+        { "1.0", 1, 0, "1.0" },   { " 01.2.3 ", 1, 2, "1.2" },
+        { "2", 2, 0, "2.0" },     { "1.10", 1, 10, "1.10" },
+        { "", 0, 0, "0.0" },      { "abc.x", 0, 0, "0.0" },
+        { "3a.7b", 3, 7, "3.7" }, { "99999999999999999999.1", 2147483647, 1, "2147483647.1" },
     };
     for (const auto& c : cases)
     {
@@ -58,7 +59,7 @@ TEST(UpdateCheckAnswers, ParseUpdateInfo)
     EXPECT_TRUE(defaults->minVersion.isEmpty());
 
     const juce::String sixteenLevels = "{\"version\": \"1.1\", \"x\": " + juce::String::repeatedString("[", 15)
-                                       + juce::String::repeatedString("]", 15) + "}";
+        + juce::String::repeatedString("]", 15) + "}";
     EXPECT_TRUE(UpdateCheck::parseUpdateInfo(sixteenLevels).has_value());
     // Brackets inside strings, in either quote style, are no nesting.
     EXPECT_TRUE(UpdateCheck::parseUpdateInfo("{\"version\": \"1.1\", \"x\": \"" + juce::String::repeatedString("[", 40)
@@ -72,7 +73,7 @@ TEST(UpdateCheckAnswers, ParseUpdateInfo)
         EXPECT_FALSE(UpdateCheck::parseUpdateInfo(refused).has_value());
     }
     const juce::String seventeenLevels = "{\"version\": \"1.1\", \"x\": " + juce::String::repeatedString("[", 16)
-                                         + juce::String::repeatedString("]", 16) + "}";
+        + juce::String::repeatedString("]", 16) + "}";
     EXPECT_FALSE(UpdateCheck::parseUpdateInfo(seventeenLevels).has_value());
 }
 
@@ -108,8 +109,9 @@ TEST(UpdateCheckRequests, BuildRequestUrl)
 
 TEST(UpdateCheckRequests, AcceptableFeedAddresses)
 {
-    for (const char* accepted : { "https://updates.example.com/downloads/zelt-vesk.json", "http://127.0.0.1:8080/x.json",
-                                  "http://127.0.0.1/x.json", "HTTPS://example.com/a?b=c" })
+    for (const char* accepted :
+         { "https://updates.example.com/downloads/zelt-vesk.json", "http://127.0.0.1:8080/x.json",
+           "http://127.0.0.1/x.json", "HTTPS://example.com/a?b=c" })
         EXPECT_TRUE(UpdateCheck::isAcceptableFeedUrl(accepted)) << accepted;
 
     for (const char* refused : { "", "http://example.com/x.json", "http://127.0.0.1.example.com/x",
@@ -192,8 +194,8 @@ TEST_F(UpdateCheckStateTest, CacheAndMarkerFormat)
 
 TEST_F(UpdateCheckStateTest, UnusableFilesGiveNoInfoAndAMalformedMarkerIsRewritten)
 {
-    for (const char* cache : { "", "{", "[1]", R"({"url": "https://example.com/get"})",
-                               R"({"version": "1.1", "last_check_ms": "soon"})" })
+    for (const char* cache :
+         { "", "{", "[1]", R"({"url": "https://example.com/get"})", R"({"version": "1.1", "last_check_ms": "soon"})" })
     {
         SCOPED_TRACE(cache);
         configFolder().createDirectory();
@@ -216,7 +218,10 @@ TEST_F(UpdateCheckStateTest, UnusableFilesGiveNoInfoAndAMalformedMarkerIsRewritt
 TEST_F(UpdateCheckStateTest, AcknowledgingANormalUpdate)
 {
     std::vector<juce::String> opened;
-    WebPageLauncher::setOpener([&](const juce::String& address) { opened.push_back(address); return true; });
+    WebPageLauncher::setOpener([&](const juce::String& address) {
+        opened.push_back(address);
+        return true;
+    });
     UpdateCheck check(makeConfig(configFolder()));
     check.info = makeInfo("1.1");
     check.lastCheckMs = 42;
@@ -245,7 +250,10 @@ TEST_F(UpdateCheckStateTest, AcknowledgingACriticalUpdateReachesEveryCheckOfTheP
     for (auto* check : { &first, &second, &elsewhere })
         check->info = makeInfo("1.1", true);
     int secondCalls = 0;
-    second.setOnResult([&](const UpdateCheckResult& r) { ++secondCalls; EXPECT_TRUE(r.available); });
+    second.setOnResult([&](const UpdateCheckResult& r) {
+        ++secondCalls;
+        EXPECT_TRUE(r.available);
+    });
     ASSERT_EQ(first.criticalAcknowledgements, second.criticalAcknowledgements);
 
     first.acknowledgeNotice();
@@ -263,7 +271,10 @@ TEST_F(UpdateCheckStateTest, AcknowledgingACriticalUpdateReachesEveryCheckOfTheP
 TEST_F(UpdateCheckStateTest, UnsafeUrlIsNeverOpened)
 {
     int opened = 0;
-    WebPageLauncher::setOpener([&](const juce::String&) { ++opened; return true; });
+    WebPageLauncher::setOpener([&](const juce::String&) {
+        ++opened;
+        return true;
+    });
     UpdateCheck check(makeConfig(configFolder()));
     check.info = UpdateInfo { "1.1", "https://example.com/$(id)|sh", true, false, {} };
 

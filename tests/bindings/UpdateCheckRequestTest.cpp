@@ -49,8 +49,8 @@ protected:
     void writeCache(juce::int64 lastCheckMs, const juce::String& version) const
     {
         configFolder().createDirectory();
-        cacheFile().replaceWithText("{\"last_check_ms\": " + juce::String(lastCheckMs) + ", \"version\": \""
-                                    + version + "\", \"url\": \"https://example.com/get\"}");
+        cacheFile().replaceWithText("{\"last_check_ms\": " + juce::String(lastCheckMs) + ", \"version\": \"" + version
+                                    + "\", \"url\": \"https://example.com/get\"}");
     }
 
     void writeMarker(bool sent) const
@@ -63,10 +63,7 @@ protected:
     LocalHttpServer server;
 };
 
-bool hasFirstReport(const std::string& target)
-{
-    return target.find("f=1") != std::string::npos;
-}
+bool hasFirstReport(const std::string& target) { return target.find("f=1") != std::string::npos; }
 
 TEST_F(UpdateCheckRequestTest, NewerVersionIsReportedWithUrlAndCriticalAndCached)
 {
@@ -238,28 +235,33 @@ TEST_F(UpdateCheckRequestTest, HostileAnswersChangeNothing)
         { "status 404", [&](const std::string&) { return LocalHttpServer::reply(404, validBody); } },
         { "10 MB body",
           [](const std::string&) {
-              return LocalHttpServer::reply(
-                  200, R"({"version": "9.9", "url": "https://example.com/get", "pad": ")"
-                           + std::string(10 * 1024 * 1024, 'a') + "\"}");
+              return LocalHttpServer::reply(200,
+                                            R"({"version": "9.9", "url": "https://example.com/get", "pad": ")"
+                                                + std::string(10 * 1024 * 1024, 'a') + "\"}");
           } },
         { "deep nesting",
           [](const std::string&) {
-              return LocalHttpServer::reply(200, R"({"version": "9.9", "url": "https://example.com/get", "x": )"
-                                                     + std::string(100000, '[') + std::string(100000, ']') + "}");
+              return LocalHttpServer::reply(200,
+                                            R"({"version": "9.9", "url": "https://example.com/get", "x": )"
+                                                + std::string(100000, '[') + std::string(100000, ']') + "}");
           } },
         { "17 levels",
           [](const std::string&) {
-              return LocalHttpServer::reply(200, R"({"version": "9.9", "url": "https://example.com/get", "x": )"
-                                                     + std::string(16, '[') + std::string(16, ']') + "}");
+              return LocalHttpServer::reply(200,
+                                            R"({"version": "9.9", "url": "https://example.com/get", "x": )"
+                                                + std::string(16, '[') + std::string(16, ']') + "}");
           } },
-        { "malformed", [](const std::string&) { return LocalHttpServer::reply(200, R"({"version": "9.9", "url": )"); } },
+        { "malformed",
+          [](const std::string&) { return LocalHttpServer::reply(200, R"({"version": "9.9", "url": )"); } },
         { "array", [](const std::string&) { return LocalHttpServer::reply(200, R"([{"version": "9.9"}])"); } },
-        { "no version", [](const std::string&) { return LocalHttpServer::reply(200, R"({"url": "https://example.com/get"})"); } },
+        { "no version",
+          [](const std::string&) { return LocalHttpServer::reply(200, R"({"url": "https://example.com/get"})"); } },
         { "empty", [](const std::string&) { return LocalHttpServer::reply(200, ""); } },
         { "ends in a UTF-8 lead byte", [](const std::string&) { return LocalHttpServer::reply(200, "{\"a\": \xf4"); } },
         { "29-digit integer",
           [](const std::string&) {
-              return LocalHttpServer::reply(200, R"({"version": "9.9", "url": "https://example.com/get", "n": 12345678901234567890123456789})");
+              return LocalHttpServer::reply(
+                  200, R"({"version": "9.9", "url": "https://example.com/get", "n": 12345678901234567890123456789})");
           } },
         { "shell characters in url",
           [](const std::string&) {

@@ -73,7 +73,8 @@ TEST_F(ClapEntryTest, PortsAndSmallExtensions)
         const char* name;
         clap_id id;
     };
-    for (const auto& [isInput, name, id] : { NotePort { true, "JUCE Note Input", 32 }, NotePort { false, "JUCE Note Output", 4 } })
+    for (const auto& [isInput, name, id] :
+         { NotePort { true, "JUCE Note Input", 32 }, NotePort { false, "JUCE Note Output", 4 } })
     {
         ASSERT_EQ(notes->count(plugin, isInput), 1u);
         clap_note_port_info_t info {};
@@ -95,8 +96,8 @@ TEST_F(ClapEntryTest, PortsAndSmallExtensions)
     ASSERT_TRUE(instance.activate(48000.0, 512));
     EXPECT_EQ(extension<clap_plugin_tail_t>(plugin, CLAP_EXT_TAIL)->get(plugin), 0u);
 
-    for (const auto* id : { CLAP_EXT_STATE, CLAP_EXT_PARAMS, CLAP_EXT_GUI, CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT,
-                            CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT })
+    for (const auto* id : { CLAP_EXT_STATE, CLAP_EXT_PARAMS, CLAP_EXT_GUI, CLAP_EXT_TRACK_INFO,
+                            CLAP_EXT_TRACK_INFO_COMPAT, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_POSIX_FD_SUPPORT })
         EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
     EXPECT_EQ(plugin->get_extension(plugin, "clap.audio-ports-config"), nullptr);
     EXPECT_EQ(plugin->get_extension(plugin, "clap.params.draft"), nullptr);

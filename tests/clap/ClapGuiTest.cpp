@@ -39,7 +39,12 @@ std::vector<Window> childrenOf(Display* display, Window parent)
     return result;
 }
 
-enum class Loop { Timer, Fd, Dedicated };
+enum class Loop
+{
+    Timer,
+    Fd,
+    Dedicated
+};
 
 // The editor must work whichever way the host drives JUCE's message loop.
 class ClapGuiTest : public ClapFixture, public ::testing::WithParamInterface<Loop>
@@ -152,13 +157,15 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(LoopModes, ClapGuiTest, ::testing::Values(Loop::Timer, Loop::Fd, Loop::Dedicated),
-                         [](const auto& info)
-                         {
+                         [](const auto& info) {
                              switch (info.param)
                              {
-                                 case Loop::Timer: return "HostTimer";
-                                 case Loop::Fd: return "HostFd";
-                                 case Loop::Dedicated: return "DedicatedThread";
+                                 case Loop::Timer:
+                                     return "HostTimer";
+                                 case Loop::Fd:
+                                     return "HostFd";
+                                 case Loop::Dedicated:
+                                     return "DedicatedThread";
                              }
                              return "";
                          });

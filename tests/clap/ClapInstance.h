@@ -44,7 +44,8 @@ public:
     void deactivate();
 
     // One block with a silent stereo output; the plug-in's output events land in `out`.
-    clap_process_status process(uint32_t frames, const clap_event_transport_t* transport, EventList& in, EventList& out);
+    clap_process_status process(uint32_t frames, const clap_event_transport_t* transport, EventList& in,
+                                EventList& out);
 
     const std::vector<float>& output(int channel) const { return channel == 0 ? left : right; }
 

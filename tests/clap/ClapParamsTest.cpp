@@ -7,7 +7,12 @@ namespace zeltvesk::clap::test
 {
 namespace
 {
-enum class Kind { Int, Float, Choice };
+enum class Kind
+{
+    Int,
+    Float,
+    Choice
+};
 
 struct ExpectedParameter
 {
@@ -18,17 +23,17 @@ struct ExpectedParameter
     std::vector<std::string> labels;
 };
 
-const std::vector<std::string> clockRatios { "/10", "/9", "/8", "/7", "/6", "/5", "/4", "/3", "/2.5", "/2", "/1.5", "-",
-                                             "x1.5", "x2", "x2.5", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10" };
+const std::vector<std::string> clockRatios { "/10",  "/9", "/8",   "/7", "/6",   "/5", "/4",   "/3",
+                                             "/2.5", "/2", "/1.5", "-",  "x1.5", "x2", "x2.5", "x3",
+                                             "x4",   "x5", "x6",   "x7", "x8",   "x9", "x10" };
 
 std::vector<ExpectedParameter> expectedParameters()
 {
     const char* prefixes[3] { "bd_", "sn_", "hh_" };
     const char* labels[3] { "BD", "SN", "HH" };
     std::vector<ExpectedParameter> table;
-    auto perVoice = [&](const std::string& stem, const std::string& suffix, Kind kind, double min, double max, double step,
-                        double def, std::vector<std::string> choices = {})
-    {
+    auto perVoice = [&](const std::string& stem, const std::string& suffix, Kind kind, double min, double max,
+                        double step, double def, std::vector<std::string> choices = {}) {
         for (int v = 0; v < 3; ++v)
             table.push_back({ prefixes[v] + stem, labels[v] + suffix, kind, min, max, step, def, choices });
     };
@@ -50,18 +55,33 @@ std::vector<ExpectedParameter> expectedParameters()
     perVoice("probability_pre", " Probability Pre", Kind::Float, 0, 100, 1, 100);
     const char* priorityIds[3] { "linear_priority_bd", "linear_priority_sn", "linear_priority_hh" };
     for (int v = 0; v < 3; ++v)
-        table.push_back({ priorityIds[v], labels[v] + std::string(" Linear Drumming"), Kind::Choice, 0, 2, 1, 0,
+        table.push_back({ priorityIds[v],
+                          labels[v] + std::string(" Linear Drumming"),
+                          Kind::Choice,
+                          0,
+                          2,
+                          1,
+                          0,
                           { "Priority 1", "Priority 2", "Priority 3" } });
     perVoice("probability_post", " Probability Post", Kind::Float, 0, 100, 1, 100);
     perVoice("vel_value", " Velocity", Kind::Int, 0, 127, 1, 120);
     perVoice("vel_randomize", " Velocity Random", Kind::Float, 0, 100, 0.01, 0);
     for (const auto* n : { "1n", "2n", "4n", "4nt", "8n" })
-        table.push_back({ std::string("accent_bender_slider_") + n, std::string("Bender ") + n, Kind::Float, -1, 1, 0.01, 0, {} });
+        table.push_back(
+            { std::string("accent_bender_slider_") + n, std::string("Bender ") + n, Kind::Float, -1, 1, 0.01, 0, {} });
     const double notes[3] { 36, 38, 42 };
     for (int v = 0; v < 3; ++v)
-        table.push_back({ prefixes[v] + std::string("note"), labels[v] + std::string(" MIDI Note"), Kind::Int, 0, 127, 1, notes[v], {} });
+        table.push_back({ prefixes[v] + std::string("note"),
+                          labels[v] + std::string(" MIDI Note"),
+                          Kind::Int,
+                          0,
+                          127,
+                          1,
+                          notes[v],
+                          {} });
     table.push_back({ "note_duration", "Note Length", Kind::Choice, 0, 4, 1, 2, { "4n", "8n", "16n", "32n", "64n" } });
-    table.push_back({ "linear_grid", "Linear Grid", Kind::Choice, 0, 5, 1, 2, { "64n", "32n", "16n", "8n", "4n", "MIN" } });
+    table.push_back(
+        { "linear_grid", "Linear Grid", Kind::Choice, 0, 5, 1, 2, { "64n", "32n", "16n", "8n", "4n", "MIN" } });
     return table;
 }
 

@@ -85,9 +85,11 @@ protected:
     {
         for (int64_t b = firstBlock; b < firstBlock + blocks; ++b)
         {
-            const auto transport = makeTransport(static_cast<double>(b * blockSize) * bpm / (60.0 * sampleRate), bpm, playing);
+            const auto transport =
+                makeTransport(static_cast<double>(b * blockSize) * bpm / (60.0 * sampleRate), bpm, playing);
             EventList out;
-            ASSERT_EQ(instance->process(blockSize, withTransport ? &transport : nullptr, pending, out), CLAP_PROCESS_CONTINUE);
+            ASSERT_EQ(instance->process(blockSize, withTransport ? &transport : nullptr, pending, out),
+                      CLAP_PROCESS_CONTINUE);
             pending.clear();
             collectMidi(out, b * blockSize, events);
         }
@@ -141,7 +143,8 @@ TEST_F(ClapProcessTest, BassDrumPlaysTheMapOnTheHostTransportAndStopEndsEveryNot
     ASSERT_FALSE(steps.empty());
     ASSERT_EQ(onTimes.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_NEAR(static_cast<double>(onTimes[i]), static_cast<double>(steps[i] * samplesPerSixteenth), 1.0) << "step " << steps[i];
+        EXPECT_NEAR(static_cast<double>(onTimes[i]), static_cast<double>(steps[i] * samplesPerSixteenth), 1.0)
+            << "step " << steps[i];
 
     // The transport stops: whatever sounds ends, and nothing new starts.
     std::vector<MidiEvent> afterStop;

@@ -11,10 +11,7 @@
 
 namespace zeltvesk::clap::test
 {
-ClapLibrary::~ClapLibrary()
-{
-    close();
-}
+ClapLibrary::~ClapLibrary() { close(); }
 
 bool ClapLibrary::open(const std::string& path)
 {
@@ -41,10 +38,10 @@ const clap_plugin_factory_t* ClapLibrary::factory() const
 const clap_input_events_t* EventList::input()
 {
     in.ctx = this;
-    in.size = [](const clap_input_events_t* list)
-    { return static_cast<uint32_t>(static_cast<EventList*>(list->ctx)->events.size()); };
-    in.get = [](const clap_input_events_t* list, uint32_t index) -> const clap_event_header_t*
-    {
+    in.size = [](const clap_input_events_t* list) {
+        return static_cast<uint32_t>(static_cast<EventList*>(list->ctx)->events.size());
+    };
+    in.get = [](const clap_input_events_t* list, uint32_t index) -> const clap_event_header_t* {
         auto* self = static_cast<EventList*>(list->ctx);
         return index < self->events.size() ? self->at(index) : nullptr;
     };
@@ -54,8 +51,7 @@ const clap_input_events_t* EventList::input()
 const clap_output_events_t* EventList::output()
 {
     out.ctx = this;
-    out.try_push = [](const clap_output_events_t* list, const clap_event_header_t* event)
-    {
+    out.try_push = [](const clap_output_events_t* list, const clap_event_header_t* event) {
         auto* self = static_cast<EventList*>(list->ctx);
         const auto* bytes = reinterpret_cast<const uint8_t*>(event);
         self->events.emplace_back(bytes, bytes + event->size);
@@ -82,9 +78,10 @@ clap_event_transport_t makeTransport(double beats, double bpm, bool playing)
     clap_event_transport_t t {};
     t.header = { sizeof(t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
     t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
-              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | (playing ? CLAP_TRANSPORT_IS_PLAYING : 0);
+        | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | (playing ? CLAP_TRANSPORT_IS_PLAYING : 0);
     t.song_pos_beats = static_cast<clap_beattime>(std::llround(beats * static_cast<double>(CLAP_BEATTIME_FACTOR)));
-    t.song_pos_seconds = static_cast<clap_sectime>(std::llround(beats * 60.0 / bpm * static_cast<double>(CLAP_SECTIME_FACTOR)));
+    t.song_pos_seconds =
+        static_cast<clap_sectime>(std::llround(beats * 60.0 / bpm * static_cast<double>(CLAP_SECTIME_FACTOR)));
     t.tempo = bpm;
     const auto bar = std::floor(beats / 4.0);
     t.bar_start = static_cast<clap_beattime>(std::llround(bar * 4.0 * static_cast<double>(CLAP_BEATTIME_FACTOR)));
@@ -106,15 +103,17 @@ const clap_host_params_t hostParams {
 
 const clap_host_gui_t hostGui {
     [](const clap_host_t*) {},
-    [](const clap_host_t* h, uint32_t, uint32_t) { ++self(h).resizeRequests; return true; },
+    [](const clap_host_t* h, uint32_t, uint32_t) {
+        ++self(h).resizeRequests;
+        return true;
+    },
     [](const clap_host_t*) { return false; },
     [](const clap_host_t*) { return false; },
     [](const clap_host_t*, bool) {},
 };
 
 const clap_host_timer_support_t hostTimers {
-    [](const clap_host_t* h, uint32_t period, clap_id* id)
-    {
+    [](const clap_host_t* h, uint32_t period, clap_id* id) {
         auto& host = self(h);
         *id = host.timers.empty() ? 1 : host.timers.rbegin()->first + 1;
         host.timers[*id] = period;
@@ -130,8 +129,7 @@ const clap_host_posix_fd_support_t hostFds {
 };
 
 const clap_host_track_info_t hostTrackInfo {
-    [](const clap_host_t* h, clap_track_info_t* info)
-    {
+    [](const clap_host_t* h, clap_track_info_t* info) {
         *info = {};
         info->flags = CLAP_TRACK_INFO_HAS_TRACK_NAME | CLAP_TRACK_INFO_HAS_TRACK_COLOR;
         // Deliberately fills the whole field: the plug-in must not rely on a terminator.
@@ -147,7 +145,8 @@ const clap_host_log_t hostLog {
 };
 }
 
-ClapTestHost::ClapTestHost(Options o) : options(std::move(o))
+ClapTestHost::ClapTestHost(Options o)
+    : options(std::move(o))
 {
     host.clap_version = CLAP_VERSION_INIT;
     host.host_data = this;
@@ -155,8 +154,7 @@ ClapTestHost::ClapTestHost(Options o) : options(std::move(o))
     host.vendor = "";
     host.url = "";
     host.version = "1.0";
-    host.get_extension = [](const clap_host_t* h, const char* id) -> const void*
-    {
+    host.get_extension = [](const clap_host_t* h, const char* id) -> const void* {
         const auto& options = self(h).options;
         const std::string name(id);
         if (name == CLAP_EXT_PARAMS && options.params)
@@ -206,11 +204,11 @@ void ClapTestHost::pump(const clap_plugin_t* plugin, int milliseconds)
     } while (std::chrono::steady_clock::now() < end);
 }
 
-MemoryOStream::MemoryOStream(size_t maxChunk) : chunk(maxChunk)
+MemoryOStream::MemoryOStream(size_t maxChunk)
+    : chunk(maxChunk)
 {
     stream.ctx = this;
-    stream.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
-    {
+    stream.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t {
         auto* self = static_cast<MemoryOStream*>(s->ctx);
         const auto n = static_cast<size_t>(std::min<uint64_t>(size, self->chunk));
         const auto* bytes = static_cast<const uint8_t*>(buffer);
@@ -219,11 +217,12 @@ MemoryOStream::MemoryOStream(size_t maxChunk) : chunk(maxChunk)
     };
 }
 
-MemoryIStream::MemoryIStream(std::vector<uint8_t> bytes, size_t maxChunk) : data(std::move(bytes)), chunk(maxChunk)
+MemoryIStream::MemoryIStream(std::vector<uint8_t> bytes, size_t maxChunk)
+    : data(std::move(bytes)),
+      chunk(maxChunk)
 {
     stream.ctx = this;
-    stream.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
-    {
+    stream.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
         auto* self = static_cast<MemoryIStream*>(s->ctx);
         const auto n = std::min<size_t>({ static_cast<size_t>(size), self->chunk, self->data.size() - self->position });
         std::memcpy(buffer, self->data.data() + self->position, n);

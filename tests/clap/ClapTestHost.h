@@ -79,7 +79,10 @@ public:
     };
 
     explicit ClapTestHost(Options options);
-    ClapTestHost() : ClapTestHost(Options {}) {}
+    ClapTestHost()
+        : ClapTestHost(Options {})
+    {
+    }
 
     const clap_host_t* get() const noexcept { return &host; }
 

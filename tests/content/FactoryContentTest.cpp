@@ -18,10 +18,7 @@
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> parseFile(const juce::String& path)
-{
-    return juce::parseXML(juce::File(path));
-}
+std::unique_ptr<juce::XmlElement> parseFile(const juce::String& path) { return juce::parseXML(juce::File(path)); }
 
 class FactoryContentTest : public ::testing::Test
 {
@@ -112,7 +109,8 @@ TEST_F(FactoryContentTest, EveryPresetLoadsItsValuesUnclamped)
             float expected = 0.0f;
             if (id.endsWith("clock_ratio"))
                 expected = (float) PresetManager::parseClockRatioValue(text);
-            else if (id == ParameterIds::noteDuration || id == ParameterIds::linearGrid || id.startsWith("linear_priority"))
+            else if (id == ParameterIds::noteDuration || id == ParameterIds::linearGrid
+                     || id.startsWith("linear_priority"))
                 expected = (float) PresetManager::parseChoiceValue(id, text);
             else
                 expected = text.containsOnly("-.0123456789") ? text.getFloatValue() : -1000.0f;
@@ -205,13 +203,14 @@ TEST_F(FactoryContentTest, EveryKitMappingLoadsItsNotesAndChannel)
     mappings().setChannel = nullptr;
 
     EXPECT_EQ(channels, (std::map<int, int> { { 1, 1 }, { 10, 113 } }));
-    EXPECT_EQ(versions, (std::map<juce::String, int> { { "1.0", 86 }, { "2.0", 26 }, { "version 4.0", 1 }, { "version 5.0", 1 } }));
+    EXPECT_EQ(
+        versions,
+        (std::map<juce::String, int> { { "1.0", 86 }, { "2.0", 26 }, { "version 4.0", 1 }, { "version 5.0", 1 } }));
 }
 
 double relativeLuminance(juce::Colour c)
 {
-    auto channel = [](juce::uint8 v)
-    {
+    auto channel = [](juce::uint8 v) {
         const double s = v / 255.0;
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
@@ -228,8 +227,9 @@ double contrast(juce::Colour a, juce::Colour b)
 // keeps its text readable; the built-in light theme's inactive text is fixed and below the bar.
 TEST_F(FactoryContentTest, EveryThemeLoadsCompleteAndReadable)
 {
-    const juce::StringArray elements { "Background", "Fill", "Border", "TextPrimary", "TextHeader",
-                                       "TextInactive", "Accent", "BD", "SN", "HH", "BD_Acc", "SN_Acc", "HH_Acc" };
+    const juce::StringArray elements { "Background",   "Fill",   "Border", "TextPrimary", "TextHeader",
+                                       "TextInactive", "Accent", "BD",     "SN",          "HH",
+                                       "BD_Acc",       "SN_Acc", "HH_Acc" };
     const auto unused = juce::Colour(0x12345678);
 
     int factoryThemes = 0;

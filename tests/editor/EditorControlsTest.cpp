@@ -29,9 +29,10 @@ protected:
         {
             for (auto& knob : voice.knobs)
                 sliders.push_back(knob.get());
-            for (ScrollableDisplay* display : { (ScrollableDisplay*) voice.steps.get(), (ScrollableDisplay*) voice.pulses.get(),
-                                                (ScrollableDisplay*) voice.start.get(), (ScrollableDisplay*) voice.clock.get(),
-                                                (ScrollableDisplay*) voice.note.get() })
+            for (ScrollableDisplay* display :
+                 { (ScrollableDisplay*) voice.steps.get(), (ScrollableDisplay*) voice.pulses.get(),
+                   (ScrollableDisplay*) voice.start.get(), (ScrollableDisplay*) voice.clock.get(),
+                   (ScrollableDisplay*) voice.note.get() })
                 sliders.push_back(&display->slider);
         }
         for (auto& knob : editor->benderKnobs)
@@ -51,7 +52,11 @@ TEST_F(EditorControlsTest, KnobsTakeTheirLookTravelRestingValueAndColour)
 {
     auto& e = open();
     const auto& dark = ColorScheme::getDarkScheme();
-    enum Look { pattern, bipolar };
+    enum Look
+    {
+        pattern,
+        bipolar
+    };
     struct Row
     {
         juce::Slider* knob;
@@ -101,11 +106,11 @@ TEST_F(EditorControlsTest, EveryShownParameterMovesExactlyOneControl)
     for (int v = 0; v < 3; ++v)
     {
         ids.add(ParameterIds::densityIds[v]);
-        for (auto* suffix : { ParameterIds::chaos, ParameterIds::engineProbability, ParameterIds::swing, ParameterIds::shift,
-                              ParameterIds::humanize, ParameterIds::euclideanSteps, ParameterIds::euclideanPulses,
-                              ParameterIds::euclideanStart, ParameterIds::clockRatio, ParameterIds::probabilityPre,
-                              ParameterIds::probabilityPost, ParameterIds::velValue, ParameterIds::velRandomize,
-                              ParameterIds::note })
+        for (auto* suffix :
+             { ParameterIds::chaos, ParameterIds::engineProbability, ParameterIds::swing, ParameterIds::shift,
+               ParameterIds::humanize, ParameterIds::euclideanSteps, ParameterIds::euclideanPulses,
+               ParameterIds::euclideanStart, ParameterIds::clockRatio, ParameterIds::probabilityPre,
+               ParameterIds::probabilityPost, ParameterIds::velValue, ParameterIds::velRandomize, ParameterIds::note })
             ids.add(ParameterIds::voice(v, suffix));
     }
     for (auto* id : ParameterIds::benderSliderIds)

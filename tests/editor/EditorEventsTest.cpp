@@ -65,44 +65,68 @@ TEST_F(EditorEventsTest, EachEventLightsItsDotsOrMatrixLed)
         std::string matrix;
     };
     const std::vector<Row> rows {
-        { "map hit, topographic chosen", [](auto& t) {
+        { "map hit, topographic chosen",
+          [](auto& t) {
               auto e = event(UiEvent::voiceStep, 0);
               e.mapHit = e.topographicChosen = 1;
-              t.post(e); }, 0, "f.f.....", "........." },
-        { "map and Euclidean hit, Euclidean chosen", [](auto& t) {
+              t.post(e);
+          },
+          0, "f.f.....", "........." },
+        { "map and Euclidean hit, Euclidean chosen",
+          [](auto& t) {
               auto e = event(UiEvent::voiceStep, 1);
               e.mapHit = e.euclideanHit = e.euclideanChosen = 1;
-              t.post(e); }, 1, "h.ff....", "........." },
-        { "Euclidean start step, nothing chosen", [](auto& t) {
+              t.post(e);
+          },
+          1, "h.ff....", "........." },
+        { "Euclidean start step, nothing chosen",
+          [](auto& t) {
               auto e = event(UiEvent::voiceStep, 2);
               e.euclideanHit = e.euclideanStartStep = 1;
-              t.post(e); }, 2, "...hh...", "........." },
+              t.post(e);
+          },
+          2, "...hh...", "........." },
         { "first gate failed", [](auto& t) { t.post(event(UiEvent::preProbability, 0)); }, 0, ".....h..", "........." },
-        { "second gate passed", [](auto& t) {
+        { "second gate passed",
+          [](auto& t) {
               auto e = event(UiEvent::postProbability, 0);
               e.result = 1;
-              t.post(e); }, 0, "......f.", "........." },
-        { "velocity passed", [](auto& t) {
+              t.post(e);
+          },
+          0, "......f.", "........." },
+        { "velocity passed",
+          [](auto& t) {
               auto e = event(UiEvent::velocityResult, 0);
               e.result = 1;
-              t.post(e); }, 0, ".......f", "........." },
-        { "linear hit sounds in the snare's priority", [](auto& t) {
+              t.post(e);
+          },
+          0, ".......f", "........." },
+        { "linear hit sounds in the snare's priority",
+          [](auto& t) {
               t.setParameter(ParameterIds::linearPriorityIds[1], 2.0f);
               auto e = event(UiEvent::linearDrumming, 1);
               e.result = 1;
-              t.post(e); }, 1, "........", ".....f..." },
-        { "linear hit silenced by the bass drum", [](auto& t) {
+              t.post(e);
+          },
+          1, "........", ".....f..." },
+        { "linear hit silenced by the bass drum",
+          [](auto& t) {
               auto e = event(UiEvent::linearDrumming, 2);
               e.chokingVoice = 0;
-              t.post(e); }, 2, "........", "......h.." },
-        { "no choker, a fourth voice, an unknown kind", [](auto& t) {
+              t.post(e);
+          },
+          2, "........", "......h.." },
+        { "no choker, a fourth voice, an unknown kind",
+          [](auto& t) {
               auto e = event(UiEvent::linearDrumming, 1);
               e.chokingVoice = -1;
               t.post(e);
               t.post(event(UiEvent::noteScheduled, 3));
               auto unknown = event(UiEvent::preProbability, 0);
               unknown.kind = 6;
-              t.post(unknown); }, 1, "........", "........." },
+              t.post(unknown);
+          },
+          1, "........", "........." },
     };
 
     makeProcessor(false);

@@ -59,10 +59,7 @@ public:
         p->setValueNotifyingHost(p->convertTo0to1(plainValue));
     }
 
-    float parameterValue(const juce::String& id)
-    {
-        return processor->parameters.getRawParameterValue(id)->load();
-    }
+    float parameterValue(const juce::String& id) { return processor->parameters.getRawParameterValue(id)->load(); }
 
     std::unique_ptr<CorvaneZeltVeskProcessor> processor;
     std::unique_ptr<CorvaneZeltVeskEditor> editor;
@@ -73,8 +70,8 @@ inline ::testing::AssertionResult near(juce::Colour actual, juce::uint32 expecte
 {
     const juce::Colour e(expected);
     const auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-    if (close(actual.getRed(), e.getRed()) && close(actual.getGreen(), e.getGreen()) && close(actual.getBlue(), e.getBlue())
-        && close(actual.getAlpha(), e.getAlpha()))
+    if (close(actual.getRed(), e.getRed()) && close(actual.getGreen(), e.getGreen())
+        && close(actual.getBlue(), e.getBlue()) && close(actual.getAlpha(), e.getAlpha()))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "0x" << actual.toString() << " != 0x" << e.toString();
 }

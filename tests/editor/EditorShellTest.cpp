@@ -166,8 +166,7 @@ TEST_F(EditorShellTest, ThemeCallbackRecolorsEveryLookAndFeel)
     EXPECT_TRUE(near(pixel(5, 5), 0xfff0f0f0, 0));
 
     std::vector<VeskLookAndFeel*> seen;
-    std::function<void(juce::Component&)> collect = [&](juce::Component& c)
-    {
+    std::function<void(juce::Component&)> collect = [&](juce::Component& c) {
         if (auto* vesk = dynamic_cast<VeskLookAndFeel*>(&c.getLookAndFeel()))
             seen.push_back(vesk);
         for (auto* child : c.getChildren())

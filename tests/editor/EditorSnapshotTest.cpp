@@ -17,9 +17,9 @@ struct Probe
 // Points away from text and antialiased edges, at 1050 x 467 with the default parameters.
 const Probe probes[] {
     { 5, 5, 0xff101010, 0xfff0f0f0 },     { 150, 230, 0xff101010, 0xfff0f0f0 }, // background
-    { 378, 113, 0xff101010, 0xfff0f0f0 },                                      // a dark dot
-    { 164, 10, 0xff595e5f, 0xffa0a5a6 },  { 164, 48, 0xff595e5f, 0xffa0a5a6 }, // preset bar outline
-    { 107, 84, 0xff595e5f, 0xffa0a5a6 },                                       // pad outline
+    { 378, 113, 0xff101010, 0xfff0f0f0 },                                       // a dark dot
+    { 164, 10, 0xff595e5f, 0xffa0a5a6 },  { 164, 48, 0xff595e5f, 0xffa0a5a6 },  // preset bar outline
+    { 107, 84, 0xff595e5f, 0xffa0a5a6 },                                        // pad outline
     { 56, 114, 0xff9b74f6, 0xff7b52d9 },  { 771, 432, 0xff9b74f6, 0xff7b52d9 }, // handle, dice pip
     { 354, 113, 0xff313135, 0xffcacaca }, { 271, 308, 0xff313135, 0xffcacaca }, // knob disc, matrix ring
     { 992, 308, 0xff313135, 0xffcacaca }, { 775, 432, 0xff313135, 0xffcacaca }, // voice LED ring, plate
@@ -70,12 +70,10 @@ TEST_P(EditorSnapshotTest, ANoteAndAMapHitLightTheLedAndTheDot)
     EXPECT_TRUE(near(pixel(378, 113), bd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, EditorSnapshotTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
-                         [](const auto& info)
-                         {
+INSTANTIATE_TEST_SUITE_P(Variants, EditorSnapshotTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "Standalone" : "PlugIn")
-                                    + (std::get<1>(info.param) ? "Light" : "Dark");
+                                 + (std::get<1>(info.param) ? "Light" : "Dark");
                          });
 }
 }

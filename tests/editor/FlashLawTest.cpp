@@ -11,7 +11,10 @@ namespace
 template <typename Light>
 struct Clocked
 {
-    Clocked() { light.clock = [this] { return now; }; }
+    Clocked()
+    {
+        light.clock = [this] { return now; };
+    }
 
     float brightnessAt(double ms)
     {
@@ -27,7 +30,7 @@ struct Clocked
 TEST(FlashLaw, DurationIsOneSixteenthNeverBelowOneHundredMilliseconds)
 {
     const std::pair<double, double> cases[] = { { 120.0, 125.0 }, { 60.0, 250.0 }, { 150.0, 100.0 },
-                                                { 300.0, 100.0 }, { 0.0, 100.0 }, { -5.0, 100.0 } };
+                                                { 300.0, 100.0 }, { 0.0, 100.0 },  { -5.0, 100.0 } };
     for (const auto& [bpm, duration] : cases)
         EXPECT_DOUBLE_EQ(FlashLaw::flashDurationMs(bpm), duration) << "bpm " << bpm;
 }

@@ -116,13 +116,13 @@ TEST_F(MatrixFixture, DragSetsEachEnteredCellOnceAndIgnoresCellsOffTheGrid)
     host.set(priorityIds[2], 1.0f);
     matrix.refreshFromParameters();
 
-    press(10, 10);      // row 0 -> priority 1
-    drag(12, 20);       // same cell: nothing
-    drag(10, 70);       // row 1
-    drag(10, 130);      // row 2
-    drag(10, 75);       // back to row 1: already at 0, nothing pushed
-    drag(-20, -30);     // less than a cell outside counts as (0, 0), already 0
-    drag(-60, 10);      // a whole cell outside: ignored
+    press(10, 10);  // row 0 -> priority 1
+    drag(12, 20);   // same cell: nothing
+    drag(10, 70);   // row 1
+    drag(10, 130);  // row 2
+    drag(10, 75);   // back to row 1: already at 0, nothing pushed
+    drag(-20, -30); // less than a cell outside counts as (0, 0), already 0
+    drag(-60, 10);  // a whole cell outside: ignored
     release();
 
     EXPECT_EQ(pushes, 3);
@@ -176,7 +176,9 @@ TEST_F(MatrixFixture, LedsShowRingsForLitStateAndFillWhileFlashing)
     EXPECT_EQ(matrix.leds[2][2]->ledColour, dark.hh);
 
     // 23 px: ring of radius 8.5 around (11.5, 11.5), fill of radius 7.5 while flashing.
-    auto snapshot = [](PriorityLEDButton& led) { return led.createComponentSnapshot(led.getLocalBounds(), true, 1.0f); };
+    auto snapshot = [](PriorityLEDButton& led) {
+        return led.createComponentSnapshot(led.getLocalBounds(), true, 1.0f);
+    };
     EXPECT_EQ(pixelAt(snapshot(litLed), 11, 3), dark.bd.getARGB());
     EXPECT_EQ(pixelAt(snapshot(unlitLed), 11, 3), dark.fill.getARGB());
     EXPECT_EQ(pixelAt(snapshot(unlitLed), 11, 11), 0u);

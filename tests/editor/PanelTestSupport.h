@@ -42,8 +42,5 @@ inline juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> p
                             now, position, now, clicks, false);
 }
 
-inline juce::uint32 pixelAt(const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt(x, y).getARGB();
-}
+inline juce::uint32 pixelAt(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).getARGB(); }
 }

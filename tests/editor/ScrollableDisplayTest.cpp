@@ -41,7 +41,7 @@ TEST(KineticScrollHelper, FlingSpeedComesFromTheLastHundredMilliseconds)
         double velocity;
     };
     const Case cases[] = {
-        { { { 130, 0.0 }, { 100, 50.0 } }, 0.48 },                 // 30 px up in 50 ms
+        { { { 130, 0.0 }, { 100, 50.0 } }, 0.48 }, // 30 px up in 50 ms
         { { { 100, 0.0 }, { 130, 50.0 } }, -0.48 },
         { { { 130, 0.0 }, { 130, 0.0 }, { 100, 0.0 } }, 0.0 },      // no time passed
         { { { 200, 0.0 }, { 130, 200.0 }, { 100, 250.0 } }, 0.48 }, // the old sample is left out
@@ -93,8 +93,8 @@ TEST(KineticScrollHelper, FlingReportsEachNewValueAndTheFinalOneAgain)
             seen.emplace_back(tick, k.reports[i]);
     }
 
-    const std::vector<std::pair<int, double>> expected { { 2, 17.0 }, { 4, 18.0 }, { 7, 19.0 },
-                                                          { 10, 20.0 }, { 15, 21.0 }, { 22, 21.0 } };
+    const std::vector<std::pair<int, double>> expected { { 2, 17.0 },  { 4, 18.0 },  { 7, 19.0 },
+                                                         { 10, 20.0 }, { 15, 21.0 }, { 22, 21.0 } };
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(k.helper.isFlinging);
     EXPECT_EQ(k.helper.velocity, 0.0);
@@ -261,8 +261,7 @@ TEST_F(Displays, BpmDisplayReportsOnlyRealChangesWithoutGestures)
 TEST_F(Displays, TextTakesTheFillLightColourWhileInMotionExceptTheNoteDisplay)
 {
     zeltvesk::test::DarkLook look;
-    const auto textPixels = [&](juce::Component& display, juce::Colour colour)
-    {
+    const auto textPixels = [&](juce::Component& display, juce::Colour colour) {
         return zeltvesk::test::countPixels(zeltvesk::test::snapshot(display, look.lookAndFeel, 120, 40), colour);
     };
     const juce::Colour voice(0xffff4757), fillLight(0xff3c3c40);

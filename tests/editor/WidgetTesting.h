@@ -11,9 +11,21 @@ namespace zeltvesk::test
 inline juce::MouseEvent mouseAt(juce::Component& component, int x, int y, int clicks = 1)
 {
     const juce::Point<float> position { static_cast<float>(x), static_cast<float>(y) };
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(),
-             clicks, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             {},
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             juce::Time::getCurrentTime(),
+             position,
+             juce::Time::getCurrentTime(),
+             clicks,
+             false };
 }
 
 // The Dark theme, as the editor hands it to its widgets.
@@ -35,9 +47,8 @@ inline ::testing::AssertionResult pixelNear(const juce::Image& image, int x, int
         && near(actual.getGreen(), want.getGreen()) && near(actual.getBlue(), want.getBlue()))
         return ::testing::AssertionSuccess();
 
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                         << actual.toDisplayString(true) << ", expected "
-                                         << want.toDisplayString(true);
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString(true)
+                                         << ", expected " << want.toDisplayString(true);
 }
 
 inline int countPixels(const juce::Image& image, juce::Colour colour)

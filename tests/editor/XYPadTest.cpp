@@ -35,12 +35,15 @@ struct XYPadFixture : ::testing::Test
 
 TEST_F(XYPadFixture, MousePositionMapsOntoTheParameterGridClampedAndUpIsLarger)
 {
-    struct Case { float px, py; float x, y; };
+    struct Case
+    {
+        float px, py;
+        float x, y;
+    };
     const Case cases[] {
-        { 87.0f, 87.0f, 128.0f, 128.0f },   // 127.5 both ways: halves go up
-        { 3.0f, 0.0f, 0.0f, 255.0f },       // left edge inside the radius, very top
-        { 9.6f, 164.4f, 0.0f, 0.0f },
-        { 400.0f, -50.0f, 255.0f, 255.0f }, // dragged outside keeps clamped values
+        { 87.0f, 87.0f, 128.0f, 128.0f },                                     // 127.5 both ways: halves go up
+        { 3.0f, 0.0f, 0.0f, 255.0f },                                         // left edge inside the radius, very top
+        { 9.6f, 164.4f, 0.0f, 0.0f },     { 400.0f, -50.0f, 255.0f, 255.0f }, // dragged outside keeps clamped values
         { 164.4f, 300.0f, 255.0f, 0.0f },
     };
     for (const auto& c : cases)
@@ -134,15 +137,20 @@ TEST_F(XYPadFixture, NothingSpawnsWhenDisabledOrBeforeLayout)
 
 TEST_F(XYPadFixture, StepFractionFollowsBlendAndStepsWithRoundedNonNegativeSteps)
 {
-    struct Case { float blend; float steps; double ppq; float f; };
+    struct Case
+    {
+        float blend;
+        float steps;
+        double ppq;
+        float f;
+    };
     const Case cases[] {
-        { 0.5f, 5.0f, 1.75, 0.5f },     // k 7 -> 7 mod 5 = 2 of 4
-        { 0.5f, 5.0f, -0.25, 1.0f },    // k -1 -> 4 of 4
-        { 0.5f, 16.0f, 2.25, 0.6f },    // k 9 of 15
-        { 0.0f, 5.0f, 2.25, 0.6f },     // blend 0: a 16-step bar whatever the steps
-        { 0.0f, 16.0f, 0.125, 1.0f / 15.0f },   // 0.5 sixteenth rounds away from zero
-        { 0.0f, 16.0f, -0.125, 1.0f },
-        { 0.0f, 16.0f, 536870912.25, 1.0f / 15.0f }, // k = 2^31 + 1 needs 64 bits
+        { 0.5f, 5.0f, 1.75, 0.5f },           // k 7 -> 7 mod 5 = 2 of 4
+        { 0.5f, 5.0f, -0.25, 1.0f },          // k -1 -> 4 of 4
+        { 0.5f, 16.0f, 2.25, 0.6f },          // k 9 of 15
+        { 0.0f, 5.0f, 2.25, 0.6f },           // blend 0: a 16-step bar whatever the steps
+        { 0.0f, 16.0f, 0.125, 1.0f / 15.0f }, // 0.5 sixteenth rounds away from zero
+        { 0.0f, 16.0f, -0.125, 1.0f },        { 0.0f, 16.0f, 536870912.25, 1.0f / 15.0f }, // k = 2^31 + 1 needs 64 bits
         { 0.0f, 16.0f, std::nan(""), 0.0f },
     };
     for (const auto& c : cases)

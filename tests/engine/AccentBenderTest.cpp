@@ -10,7 +10,7 @@ namespace
 {
 struct BendCase
 {
-    int slider;    // -1: all weights 0
+    int slider; // -1: all weights 0
     float weight;
     double ppq;
     int sampleOffset;
@@ -21,18 +21,16 @@ struct BendCase
 TEST(AccentBender, BendsByThePositionInTheBar)
 {
     const std::vector<BendCase> cases {
-        { -1, 0.0f, 0.0, 0, 120, 120 },
-        { -1, 0.0f, 1.3, 77, 1, 1 },
-        { 0, 1.0f, 0.0, 0, 80, 127 },   // factor 1 + tanh(0.75), clamped
-        { 0, 1.0f, 0.0, 0, 60, 98 },
-        { 0, -1.0f, 0.0, 0, 100, 36 },  // factor 1 - tanh(0.75)
-        { 0, 1.0f, 4.0, 0, 60, 98 },    // the next bar starts alike
-        { 0, 1.0f, 2.0, 0, 100, 36 },   // the middle of the bar is a trough of the 1n wave
-        { 4, 1.0f, 0.25, 0, 100, 36 },  // the middle of an eighth
+        { -1, 0.0f, 0.0, 0, 120, 120 },  { -1, 0.0f, 1.3, 77, 1, 1 },
+        { 0, 1.0f, 0.0, 0, 80, 127 },                                   // factor 1 + tanh(0.75), clamped
+        { 0, 1.0f, 0.0, 0, 60, 98 },     { 0, -1.0f, 0.0, 0, 100, 36 }, // factor 1 - tanh(0.75)
+        { 0, 1.0f, 4.0, 0, 60, 98 },                                    // the next bar starts alike
+        { 0, 1.0f, 2.0, 0, 100, 36 },    // the middle of the bar is a trough of the 1n wave
+        { 4, 1.0f, 0.25, 0, 100, 36 },   // the middle of an eighth
         { 4, 1.0f, 0.0, 6000, 100, 36 }, // the same place reached by the sample offset
-        { 4, 1.0f, 0.5, 0, 100, 127 }, // 100 x 1.635, clamped
-        { 1, 1.0f, 1.0, 0, 100, 36 },   // half-note trough at beat 1
-        { 2, 1.0f, 0.0, 0, 100, 127 }, // 100 x 1.635, clamped
+        { 4, 1.0f, 0.5, 0, 100, 127 },   // 100 x 1.635, clamped
+        { 1, 1.0f, 1.0, 0, 100, 36 },    // half-note trough at beat 1
+        { 2, 1.0f, 0.0, 0, 100, 127 },   // 100 x 1.635, clamped
     };
 
     for (const auto& c : cases)

@@ -15,14 +15,14 @@ struct RatioRow
 };
 
 const RatioRow ratioTable[ClockRatio::count] {
-    { 10.0f, true, "/10", "/10" },    { 9.0f, true, "/9", "/9" },       { 8.0f, true, "/8", "/8" },
-    { 7.0f, true, "/7", "/7" },       { 6.0f, true, "/6", "/6" },       { 5.0f, true, "/5", "/5" },
-    { 4.0f, true, "/4", "/4" },       { 3.0f, true, "/3", "/3" },       { 2.5f, true, "/2.5", "/2.5" },
-    { 2.0f, true, "/2", "/2" },       { 1.5f, true, "/1.5", "/1.5" },   { 1.0f, false, "x1", "-" },
-    { 1.5f, false, "x1.5", "x1.5" },  { 2.0f, false, "x2", "x2" },      { 2.5f, false, "x2.5", "x2.5" },
-    { 3.0f, false, "x3", "x3" },      { 4.0f, false, "x4", "x4" },      { 5.0f, false, "x5", "x5" },
-    { 6.0f, false, "x6", "x6" },      { 7.0f, false, "x7", "x7" },      { 8.0f, false, "x8", "x8" },
-    { 9.0f, false, "x9", "x9" },      { 10.0f, false, "x10", "x10" },
+    { 10.0f, true, "/10", "/10" },   { 9.0f, true, "/9", "/9" },     { 8.0f, true, "/8", "/8" },
+    { 7.0f, true, "/7", "/7" },      { 6.0f, true, "/6", "/6" },     { 5.0f, true, "/5", "/5" },
+    { 4.0f, true, "/4", "/4" },      { 3.0f, true, "/3", "/3" },     { 2.5f, true, "/2.5", "/2.5" },
+    { 2.0f, true, "/2", "/2" },      { 1.5f, true, "/1.5", "/1.5" }, { 1.0f, false, "x1", "-" },
+    { 1.5f, false, "x1.5", "x1.5" }, { 2.0f, false, "x2", "x2" },    { 2.5f, false, "x2.5", "x2.5" },
+    { 3.0f, false, "x3", "x3" },     { 4.0f, false, "x4", "x4" },    { 5.0f, false, "x5", "x5" },
+    { 6.0f, false, "x6", "x6" },     { 7.0f, false, "x7", "x7" },    { 8.0f, false, "x8", "x8" },
+    { 9.0f, false, "x9", "x9" },     { 10.0f, false, "x10", "x10" },
 };
 }
 
@@ -67,12 +67,9 @@ TEST(ClockRatio, ApplyToTempoScalesPositionAndClampsOnlyTheTempo)
         double expectedBpm, expectedPpq;
     };
     const Case cases[] {
-        { "/10", 120.0, 5.0, 12.0, 0.5 },
-        { "/10", 60.0, 5.0, 10.0, 0.5 },   // 6 bpm is raised to 10
-        { "x10", 150.0, 5.0, 999.0, 50.0 }, // 1500 bpm is lowered to 999
-        { "/2.5", 100.0, 10.0, 40.0, 4.0 },
-        { "x1.5", 100.0, -2.0, 150.0, -3.0 },
-        { "x1", 87.0, 3.25, 87.0, 3.25 },
+        { "/10", 120.0, 5.0, 12.0, 0.5 },   { "/10", 60.0, 5.0, 10.0, 0.5 }, // 6 bpm is raised to 10
+        { "x10", 150.0, 5.0, 999.0, 50.0 },                                  // 1500 bpm is lowered to 999
+        { "/2.5", 100.0, 10.0, 40.0, 4.0 }, { "x1.5", 100.0, -2.0, 150.0, -3.0 }, { "x1", 87.0, 3.25, 87.0, 3.25 },
     };
     for (const auto& c : cases)
     {

@@ -60,11 +60,9 @@ Result runGenerator(const juce::File& csv, const juce::File& out)
 
 TEST(DrumMapTable, CompiledTableHoldsTheNodeIndexAndPlausibleLevels)
 {
-    const uint8_t expectedIndex[5][5] { { 10, 8, 0, 9, 11 },
-                                        { 15, 7, 13, 12, 6 },
-                                        { 18, 14, 4, 5, 3 },
-                                        { 23, 16, 21, 1, 2 },
-                                        { 24, 19, 17, 20, 22 } };
+    const uint8_t expectedIndex[5][5] {
+        { 10, 8, 0, 9, 11 }, { 15, 7, 13, 12, 6 }, { 18, 14, 4, 5, 3 }, { 23, 16, 21, 1, 2 }, { 24, 19, 17, 20, 22 }
+    };
     bool seen[25] {};
     for (int x = 0; x < 5; ++x)
         for (int y = 0; y < 5; ++y)
@@ -89,10 +87,12 @@ TEST(DrumMapTable, GeneratorWritesTheRowsInNodeOrder)
     const auto result = runGenerator(csv, out);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto source = out.loadFileAsString();
-    EXPECT_TRUE(source.contains("    0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,"
-                                " // node 0, instrument 0\n"));
-    EXPECT_TRUE(source.contains("    174,175,176,177,178,179,180,181,182,183,184,185,186,187,188,189,190,191,192,193,194,"
-                                "195,196,197,198,199,200,201,202,203,204,205, // node 24, instrument 2\n"));
+    EXPECT_TRUE(
+        source.contains("    0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,"
+                        " // node 0, instrument 0\n"));
+    EXPECT_TRUE(
+        source.contains("    174,175,176,177,178,179,180,181,182,183,184,185,186,187,188,189,190,191,192,193,194,"
+                        "195,196,197,198,199,200,201,202,203,204,205, // node 24, instrument 2\n"));
     EXPECT_TRUE(source.contains("{ 24, 19, 17, 20, 22 },"));
 }
 

@@ -34,7 +34,13 @@ TEST(EuclideanPattern, FillAndRotateGiveTheExpectedPulses)
         { 16, 0, 1, {} },
         { 16, 16, 1, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } },
         { 4, 9, 3, { 0, 1, 2, 3 } }, // pulses beyond steps fill only the steps
-        { 32, 32, 1, [] { std::vector<int> all; for (int i = 0; i < 32; ++i) all.push_back(i); return all; }() },
+        { 32, 32, 1,
+          [] {
+              std::vector<int> all;
+              for (int i = 0; i < 32; ++i)
+                  all.push_back(i);
+              return all;
+          }() },
     };
 
     for (const auto& c : cases)

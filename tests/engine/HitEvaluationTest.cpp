@@ -62,7 +62,12 @@ TEST(EvaluateHit, DecisionCodes)
     };
     const std::vector<DecisionCase> cases {
         { "play", gates(100.0f, false, false, 9), false, 57, false, { HitDecision::play, 57, 9 } },
-        { "probability 0", gates(0.0f, false, false, 9), false, 57, false, { HitDecision::droppedByProbability, 0, 0 } },
+        { "probability 0",
+          gates(0.0f, false, false, 9),
+          false,
+          57,
+          false,
+          { HitDecision::droppedByProbability, 0, 0 } },
         { "muted", gates(100.0f, true), false, 57, false, { HitDecision::muted, 0, 0 } },
         { "other voice soloed", gates(100.0f), true, 57, false, { HitDecision::notSoloed, 0, 0 } },
         { "soloed itself", gates(100.0f, false, true), true, 57, false, { HitDecision::play, 57, 0 } },

@@ -82,7 +82,7 @@ TEST_F(LinearDrumming, HigherPriorityChokesTheLowerForOneGridLength)
 TEST_F(LinearDrumming, SixtyFourSamplesGroupSixtyFiveOnlyChokeThroughTheWindow)
 {
     setPriorities(0, 0, 1);
-    const std::vector<std::pair<int, int64_t>> grids { { 0, 1500 }, { 1, 3000 }, { 2, 6000 },
+    const std::vector<std::pair<int, int64_t>> grids { { 0, 1500 },  { 1, 3000 },  { 2, 6000 },
                                                        { 3, 12000 }, { 4, 24000 }, { 5, 65 } };
     int64_t clock = 0;
     for (const auto& [grid, length] : grids)

@@ -39,7 +39,8 @@ TEST(SharedSixteenths, SourcesFedOneSearchMatchTheirOwnSearch)
         const int n = 1 + (int) (rng() % 2048);
         const uint8_t density = (uint8_t) (rng() % 256);
         const auto mode = (uint8_t) ((block / 500) % 2);
-        const auto steps = (uint8_t) (2 + rng() % 31), pulses = (uint8_t) (rng() % 33), start = (uint8_t) (1 + rng() % 32);
+        const auto steps = (uint8_t) (2 + rng() % 31), pulses = (uint8_t) (rng() % 33),
+                   start = (uint8_t) (1 + rng() % 32);
         for (auto* e : { &ownTopographic, &sharedTopographic })
         {
             e->mode = mode;
@@ -68,10 +69,10 @@ TEST(SharedSixteenths, SourcesFedOneSearchMatchTheirOwnSearch)
         for (size_t first = 0; first < changes.size(); first += 3)
         {
             const int count = (int) std::min<size_t>(3, changes.size() - first);
-            topographicCount += sharedTopographic.generateAt(changes.data() + first, count, sharedHits.data() + topographicCount,
-                                                             128 - topographicCount);
-            euclideanCount += sharedEuclidean.generateAt(1, changes.data() + first, count, sharedOffsets.data() + euclideanCount,
-                                                         128 - euclideanCount);
+            topographicCount += sharedTopographic.generateAt(
+                changes.data() + first, count, sharedHits.data() + topographicCount, 128 - topographicCount);
+            euclideanCount += sharedEuclidean.generateAt(1, changes.data() + first, count,
+                                                         sharedOffsets.data() + euclideanCount, 128 - euclideanCount);
         }
         sharedHits.resize((size_t) topographicCount);
         sharedOffsets.resize((size_t) euclideanCount);

@@ -37,8 +37,22 @@ TEST(StepBoundaries, VisitsTheSamplesAPerSampleWalkWouldSee)
 
 TEST(StepBoundaries, IntegerFloorAndCeilMatchTheLibrary)
 {
-    const double values[] { 0.0, -0.0, 0.25, -0.25, 1.0, -1.0, 2.5, -2.5, 1e-300, -1e-300, 3.999999999999999,
-                            -3.999999999999999, 4503599627370495.5, -4503599627370495.5, 1e15 + 0.5, 123456.0 };
+    const double values[] { 0.0,
+                            -0.0,
+                            0.25,
+                            -0.25,
+                            1.0,
+                            -1.0,
+                            2.5,
+                            -2.5,
+                            1e-300,
+                            -1e-300,
+                            3.999999999999999,
+                            -3.999999999999999,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            1e15 + 0.5,
+                            123456.0 };
     for (const double x : values)
     {
         EXPECT_EQ(floorToInt64(x), (int64_t) std::floor(x)) << x;

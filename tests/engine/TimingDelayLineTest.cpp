@@ -50,8 +50,8 @@ protected:
 TEST_F(DelayLineAt120, LateShiftDelays)
 {
     const std::vector<std::pair<float, int>> cases {
-        { 64.0f, 187 }, { 63.05f, 196 }, { 63.5f, 281 }, { 126.0f, 11812 },
-        { 65.0f, 375 }, { 125.5f, 11718 }, { 63.0f, 0 }, { 62.0f, 0 }, { 0.0f, 0 }, { 200.0f, 11812 },
+        { 64.0f, 187 },    { 63.05f, 196 }, { 63.5f, 281 }, { 126.0f, 11812 }, { 65.0f, 375 },
+        { 125.5f, 11718 }, { 63.0f, 0 },    { 62.0f, 0 },   { 0.0f, 0 },       { 200.0f, 11812 },
     };
     for (const auto& [shift, expected] : cases)
         EXPECT_EQ(delayOf(shift), expected) << "shift " << shift;
@@ -61,12 +61,13 @@ TEST_F(DelayLineAt120, LateShiftDelays)
 TEST(TimingDelayLine, RoutesEveryShiftOutsideTheDeadBandAndAnyHumanize)
 {
     const std::vector<std::tuple<float, float, bool>> cases {
-        { 63.0f, 0.0f, false }, { 63.04f, 0.0f, false }, { 62.95f, 0.0f, false }, { 63.05f, 0.0f, true },
-        { 63.1f, 0.0f, true },  { 62.9f, 0.0f, true },   { 62.0f, 0.0f, true },   { 63.0f, 0.05f, true },
-        { 63.0f, 0.04f, false },
+        { 63.0f, 0.0f, false }, { 63.04f, 0.0f, false }, { 62.95f, 0.0f, false },
+        { 63.05f, 0.0f, true }, { 63.1f, 0.0f, true },   { 62.9f, 0.0f, true },
+        { 62.0f, 0.0f, true },  { 63.0f, 0.05f, true },  { 63.0f, 0.04f, false },
     };
     for (const auto& [shift, humanize, delayed] : cases)
-        EXPECT_EQ(TimingDelayLine::isDelayed(shift, humanize), delayed) << "shift " << shift << " humanize " << humanize;
+        EXPECT_EQ(TimingDelayLine::isDelayed(shift, humanize), delayed)
+            << "shift " << shift << " humanize " << humanize;
 }
 
 TEST_F(DelayLineAt120, DelayedNoteCrossesIntoALaterBlock)
@@ -124,9 +125,12 @@ TEST(TimingDelayLine, SameSeedGivesTheSameHumanizeDelays)
             line->addNote(noteOn(), 0, 10, nullptr);
     }
     std::vector<int64_t> dueA, dueB, dueC;
-    for (const auto& e : a.getEvents()) dueA.push_back(e.due);
-    for (const auto& e : b.getEvents()) dueB.push_back(e.due);
-    for (const auto& e : c.getEvents()) dueC.push_back(e.due);
+    for (const auto& e : a.getEvents())
+        dueA.push_back(e.due);
+    for (const auto& e : b.getEvents())
+        dueB.push_back(e.due);
+    for (const auto& e : c.getEvents())
+        dueC.push_back(e.due);
     EXPECT_EQ(dueA, dueB);
     EXPECT_NE(dueA, dueC);
 }
@@ -262,7 +266,9 @@ TEST(TimingDelayLineHits, HitPathMatchesTheMessagePath)
         std::vector<Hit> expected, actual;
         for (const auto& e : eventsOf(delayed))
             expected.push_back({ e.offset, e.message.getNoteNumber(), e.message.getVelocity() });
-        hits.drainHits(n, [&](int offset, uint8_t note, uint8_t velocity) { actual.push_back({ offset, note, velocity }); });
+        hits.drainHits(n, [&](int offset, uint8_t note, uint8_t velocity) {
+            actual.push_back({ offset, note, velocity });
+        });
         ASSERT_EQ(actual, expected) << "block " << block;
         ASSERT_EQ(hits.getClock(), messages.getClock());
     }

@@ -1,6 +1,6 @@
+#include "engine/TopographicEngine.h"
 #include "engine/ChaosType.h"
 #include "engine/DrumMap.h"
-#include "engine/TopographicEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ constexpr int samplesPerStep = 6000; // a sixteenth at 120 bpm and 48 kHz
 int storedLevel(int node, int instrument, int step) { return drumMapNodes[node * 96 + instrument * 32 + step]; }
 
 // One voice's engine as the processor sets it up: both sets alike, only its own density.
-TopographicEngine makeEngine(uint32_t seed, ChaosType mode, int voice, uint8_t density, uint8_t chaos,
-                             uint8_t x = 45, uint8_t y = 220)
+TopographicEngine makeEngine(uint32_t seed, ChaosType mode, int voice, uint8_t density, uint8_t chaos, uint8_t x = 45,
+                             uint8_t y = 220)
 {
     TopographicEngine e(seed);
     e.mode = (uint8_t) mode;
@@ -229,8 +229,9 @@ TEST(TopographicEngine, HardwarePerturbationIsDrawnAtStepZero)
     // A perturbation that lifts a level over the threshold gives a chaos hit.
     e.hardware.density[2] = 1; // threshold 254
     int step = 1;
-    while (step < 32 && ! (TopographicEngine::readMapLevel(step, 2, 45, 220) > 192
-                           && TopographicEngine::readMapLevel(step, 2, 45, 220) <= 254))
+    while (step < 32
+           && ! (TopographicEngine::readMapLevel(step, 2, 45, 220) > 192
+                 && TopographicEngine::readMapLevel(step, 2, 45, 220) <= 254))
         ++step;
     ASSERT_LT(step, 32);
     e.reset();

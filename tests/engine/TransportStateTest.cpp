@@ -1,5 +1,5 @@
-#include "engine/InternalClock.h"
 #include "engine/TransportState.h"
+#include "engine/InternalClock.h"
 
 #include <gtest/gtest.h>
 

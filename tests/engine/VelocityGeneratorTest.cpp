@@ -9,7 +9,7 @@ namespace
 TEST(VelocityGenerator, SettersKeepTheirRanges)
 {
     VelocityGenerator generator(1u);
-    const std::vector<std::pair<int, int>> values { { 0, 0 }, { 57, 57 }, { 127, 127 }, { 200, 127 },
+    const std::vector<std::pair<int, int>> values { { 0, 0 },    { 57, 57 },  { 127, 127 },    { 200, 127 },
                                                     { 300, 44 }, { -1, 127 }, { 256 + 90, 90 } };
     for (const auto& [in, stored] : values)
     {

@@ -1,5 +1,5 @@
-#include "engine/ClockRatio.h"
 #include "engine/VoiceClock.h"
+#include "engine/ClockRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,15 @@ TEST(VoiceClock, SwingMovesEvenOrOddSixteenths)
         double expected;
     };
     const Case cases[] {
-        { 50.0f, "x1", 0.0, 0.0625 },     // sixteenth 0: even, moved
-        { 50.0f, "x1", 0.25, 0.25 },      // sixteenth 1: odd, kept
-        { 50.0f, "x1", 0.2499, 0.2499 },  // within 0.001 of a step counts as the next one
+        { 50.0f, "x1", 0.0, 0.0625 },    // sixteenth 0: even, moved
+        { 50.0f, "x1", 0.25, 0.25 },     // sixteenth 1: odd, kept
+        { 50.0f, "x1", 0.2499, 0.2499 }, // within 0.001 of a step counts as the next one
         { -50.0f, "x1", 0.25, 0.3125 },
         { -50.0f, "x1", 0.5, 0.5 },
         { 0.005f, "x1", 0.0, 0.0 },
-        { 50.0f, "x1", -0.5, -0.5 },      // never before beat 0
+        { 50.0f, "x1", -0.5, -0.5 },               // never before beat 0
         { 99.0f, "/2", 1.0, 1.0 + 0.99 * 0.0625 }, // d = 0.125 scaled beats
-        { 50.0f, "x2", 1.0, 1.0 + 0.5 * 0.25 },             // d = 0.5 scaled beats
+        { 50.0f, "x2", 1.0, 1.0 + 0.5 * 0.25 },    // d = 0.5 scaled beats
     };
     for (const auto& c : cases)
     {
@@ -65,8 +65,9 @@ TEST(VoiceClock, EarlyShiftAddsTicksFromTheTable)
     {
         float shift;
         double ticks;
-    } cases[] { { 0.0f, 945.0 }, { 31.5f, 472.5 }, { 1.25f, 930.0 - 15.0 * 0.25 }, { 62.0f, 15.0 },
-                { 62.5f, 15.0 }, { 62.95f, 0.0 }, { 63.0f, 0.0 }, { 100.0f, 0.0 } };
+    } cases[] { { 0.0f, 945.0 }, { 31.5f, 472.5 }, { 1.25f, 930.0 - 15.0 * 0.25 },
+                { 62.0f, 15.0 }, { 62.5f, 15.0 },  { 62.95f, 0.0 },
+                { 63.0f, 0.0 },  { 100.0f, 0.0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shift);

@@ -5,9 +5,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <random>
 #include <unistd.h>
 
@@ -15,9 +15,23 @@ namespace
 {
 // Pieces that have tripped parsers before: markup, nesting, odd UTF-8, long numbers.
 const char* const tokens[] = {
-    "<?p?>", "<!--", "-->", "<![CDATA[", "]]>", "<!DOCTYPE r>", "<a>", "</a>", "<a/>", "&#xD800;", "&#0;", "&amp;",
-    "\"", "'", "[", "]", "{", "}", "{\"a\":", ",", ":", "\\u", "\\ud800", "\xf4", "\xe0", "\xc3\xa9", "\xff",
-    "12345678901234567890123456789", "1e99999", "-", ".", "0x", "\0",
+    "<?p?>",   "<!--",
+    "-->",     "<![CDATA[",
+    "]]>",     "<!DOCTYPE r>",
+    "<a>",     "</a>",
+    "<a/>",    "&#xD800;",
+    "&#0;",    "&amp;",
+    "\"",      "'",
+    "[",       "]",
+    "{",       "}",
+    "{\"a\":", ",",
+    ":",       "\\u",
+    "\\ud800", "\xf4",
+    "\xe0",    "\xc3\xa9",
+    "\xff",    "12345678901234567890123456789",
+    "1e99999", "-",
+    ".",       "0x",
+    "\0",
 };
 
 std::string mutate(std::string input, const std::vector<std::string>& seeds, std::mt19937& random)
@@ -29,10 +43,19 @@ std::string mutate(std::string input, const std::vector<std::string>& seeds, std
         const auto at = below(input.size() + 1);
         switch (below(7))
         {
-            case 0: if (! input.empty()) input[below(input.size())] ^= (char) (1u << below(8)); break;
-            case 1: input.insert(at, 1, (char) below(256)); break;
-            case 2: input.erase(at, below(16)); break;
-            case 3: input.insert(at, tokens[below(std::size(tokens))]); break;
+            case 0:
+                if (! input.empty())
+                    input[below(input.size())] ^= (char) (1u << below(8));
+                break;
+            case 1:
+                input.insert(at, 1, (char) below(256));
+                break;
+            case 2:
+                input.erase(at, below(16));
+                break;
+            case 3:
+                input.insert(at, tokens[below(std::size(tokens))]);
+                break;
             case 4:
             {
                 // Repeats a piece many times: deep nesting and long runs.
@@ -50,7 +73,9 @@ std::string mutate(std::string input, const std::vector<std::string>& seeds, std
                 input.insert(at, other.substr(from, below(other.size() - from + 1)));
                 break;
             }
-            default: input.resize(at); break;
+            default:
+                input.resize(at);
+                break;
         }
     }
     return input;

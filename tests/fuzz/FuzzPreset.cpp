@@ -12,12 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::string> fuzzSeeds()
 {
     auto seeds = zeltvesk::fuzz::factorySeeds("Presets/Factory", 3);
-    for (const auto* text : {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CorvaneZeltVesk version=\"1.0\">\r\n"
-        "  <PARAM id=\"bd_density\" value=\"200\"/>\r\n  <PARAM id=\"chaos_type\" value=\"HARDWARE\"/>\r\n"
-        "  <PARAM id=\"bd_clock_ratio\" value=\"x2\"/>\r\n  <PARAM id=\"linear_grid\" value=\"MIN\"/>\r\n"
-        "  <PARAM id=\"linear_priority_bd\" value=\"1\"/>\r\n</CorvaneZeltVesk>\r\n",
-        "<CorvaneZelt><PARAM id=\"linear_priority_sn\" value=\"3\"/><PARAM id=\"note_duration\" value=\"1/16\"/></CorvaneZelt>" })
+    for (const auto* text :
+         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CorvaneZeltVesk version=\"1.0\">\r\n"
+           "  <PARAM id=\"bd_density\" value=\"200\"/>\r\n  <PARAM id=\"chaos_type\" value=\"HARDWARE\"/>\r\n"
+           "  <PARAM id=\"bd_clock_ratio\" value=\"x2\"/>\r\n  <PARAM id=\"linear_grid\" value=\"MIN\"/>\r\n"
+           "  <PARAM id=\"linear_priority_bd\" value=\"1\"/>\r\n</CorvaneZeltVesk>\r\n",
+           "<CorvaneZelt><PARAM id=\"linear_priority_sn\" value=\"3\"/><PARAM id=\"note_duration\" "
+           "value=\"1/16\"/></CorvaneZelt>" })
         seeds.push_back(text);
     return seeds;
 }

@@ -37,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::string> fuzzSeeds()
 {
     return {
-        std::string("\x00", 1) + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CorvaneZeltVesk version=\"1.0\" "
-                                 "internal_clock_bpm=\"120\" theme_name=\"Dark\"><PARAM id=\"bd_density\" value=\"12.5\"/>"
-                                 "<PARAM id=\"swing\" value=\"nan\"/></CorvaneZeltVesk>",
+        std::string("\x00", 1)
+            + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CorvaneZeltVesk version=\"1.0\" "
+              "internal_clock_bpm=\"120\" theme_name=\"Dark\"><PARAM id=\"bd_density\" value=\"12.5\"/>"
+              "<PARAM id=\"swing\" value=\"nan\"/></CorvaneZeltVesk>",
         std::string("\x01VC2!\x10\x00\x00\x00<CorvaneZeltVesk/>", 27),
     };
 }

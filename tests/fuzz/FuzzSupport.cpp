@@ -12,7 +12,8 @@ namespace zeltvesk::fuzz
 const juce::File& scratchFolder()
 {
     static const juce::File folder = [] {
-        std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-fuzz-XXXXXX";
+        std::string pattern =
+            std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zeltvesk-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         const juce::File root(pattern);
@@ -22,7 +23,11 @@ const juce::File& scratchFolder()
         ::setenv("ZELTVESK_DATA_ROOT", root.getChildFile("data").getFullPathName().toRawUTF8(), 1);
         root.getChildFile("home/.config").createDirectory();
         root.getChildFile("data").createDirectory();
-        std::atexit([] { juce::File(juce::SystemStats::getEnvironmentVariable("ZELTVESK_DATA_ROOT", {})).getParentDirectory().deleteRecursively(); });
+        std::atexit([] {
+            juce::File(juce::SystemStats::getEnvironmentVariable("ZELTVESK_DATA_ROOT", {}))
+                .getParentDirectory()
+                .deleteRecursively();
+        });
         return root;
     }();
     return folder;
@@ -40,7 +45,8 @@ juce::AudioProcessor& processor()
 std::vector<std::string> factorySeeds(const juce::String& folder, int count)
 {
     processor();
-    auto files = scratchFolder().getChildFile("data").getChildFile(folder).findChildFiles(juce::File::findFiles, true, "*.xml");
+    auto files =
+        scratchFolder().getChildFile("data").getChildFile(folder).findChildFiles(juce::File::findFiles, true, "*.xml");
     files.sort();
     std::vector<std::string> seeds;
     for (int i = 0; i < juce::jmin(count, files.size()); ++i)

@@ -22,8 +22,9 @@ Argb argbOf(const ColorScheme& scheme)
 
 const Argb builtInDark { 0xff101010, 0xff313135, 0xff3c3c40, 0xff47474a, 0xff595e5f, 0xffffffff, 0xffb0b0b0, 0xff888888,
                          0xff9b74f6, 0xffff4757, 0xff5f9fec, 0xfffeca57, 0xffff6b9d, 0xff1dd1a1, 0xffff9f43 };
-const Argb builtInLight { 0xfff0f0f0, 0xffcacaca, 0xffcdcdcd, 0xffcfcfcf, 0xffa0a5a6, 0xff1a1a1a, 0xff888888, 0xff999999,
-                          0xff7b52d9, 0xffe03040, 0xff3d7fd4, 0xffc39a1d, 0xffe04878, 0xff15a67e, 0xffe07d20 };
+const Argb builtInLight { 0xfff0f0f0, 0xffcacaca, 0xffcdcdcd, 0xffcfcfcf, 0xffa0a5a6,
+                          0xff1a1a1a, 0xff888888, 0xff999999, 0xff7b52d9, 0xffe03040,
+                          0xff3d7fd4, 0xffc39a1d, 0xffe04878, 0xff15a67e, 0xffe07d20 };
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
@@ -67,14 +68,20 @@ TEST(ColorScheme, BrightenAndDarkenTruncateEachChannel)
         float amount;
         juce::uint32 expected;
     } cases[] = {
-        { 0xff313135, true, 0.06f, 0xff3c3c40 },  { 0xff313135, true, 0.12f, 0xff47474a },
-        { 0xffcacaca, true, 0.06f, 0xffcdcdcd },  { 0xffcacaca, true, 0.12f, 0xffcfcfcf },
-        { 0x80000000, true, 0.01f, 0x80020202 },  { 0xffffffff, true, 0.5f, 0xffffffff },
-        { 0xff313135, false, 0.1f, 0xff2c2c30 },  { 0x40ffffff, false, 0.06f, 0x40f0f0f0 },
+        { 0xff313135, true, 0.06f, 0xff3c3c40 },
+        { 0xff313135, true, 0.12f, 0xff47474a },
+        { 0xffcacaca, true, 0.06f, 0xffcdcdcd },
+        { 0xffcacaca, true, 0.12f, 0xffcfcfcf },
+        { 0x80000000, true, 0.01f, 0x80020202 },
+        { 0xffffffff, true, 0.5f, 0xffffffff },
+        { 0xff313135, false, 0.1f, 0xff2c2c30 },
+        { 0x40ffffff, false, 0.06f, 0x40f0f0f0 },
         { 0xff000000, false, 0.1f, 0xff000000 },
         // Channels where k = 1.0f / 1.06f etc. and k rounded from double precision differ.
-        { 0xff2b2b2b, true, 0.06f, 0xff363636 },  { 0xff313131, true, 0.03f, 0xff363636 },
-        { 0xff212121, false, 0.1f, 0xff1d1d1d },  { 0xff797979, false, 0.1f, 0xff6d6d6d },
+        { 0xff2b2b2b, true, 0.06f, 0xff363636 },
+        { 0xff313131, true, 0.03f, 0xff363636 },
+        { 0xff212121, false, 0.1f, 0xff1d1d1d },
+        { 0xff797979, false, 0.1f, 0xff6d6d6d },
     };
 
     for (const auto& c : cases)
@@ -87,7 +94,8 @@ TEST(ColorScheme, BrightenAndDarkenTruncateEachChannel)
 
 TEST(ColorScheme, ThemeWithOnlyAnAccentKeepsTheDarkDefaults)
 {
-    const auto scheme = ColorScheme::fromXml(*parse(themeXml("<Description>x</Description><accent color=\"123456\"/>")));
+    const auto scheme =
+        ColorScheme::fromXml(*parse(themeXml("<Description>x</Description><accent color=\"123456\"/>")));
     auto expected = builtInDark;
     expected[8] = 0xff123456;
     EXPECT_EQ(argbOf(scheme), expected);
@@ -116,7 +124,9 @@ TEST(ColorScheme, ReadColourFallsBackForMissingOrMalformedValues)
         { "<Accent/>", 0xff010203 },
         { "<Fill color=\"9b74f6\"/>", 0xff010203 },
         { "<Accent color=\"zz1234\"/>", 0xff001234 },
-        { juce::String::fromUTF8("<Accent color=\"\xc3\xa9" "12345\"/>"), 0xff012345 },
+        { juce::String::fromUTF8("<Accent color=\"\xc3\xa9"
+                                 "12345\"/>"),
+          0xff012345 },
         { "<Accent color=\"bad\"/><Accent color=\"123456\"/>", 0xff010203 },
         { "<Other><Accent color=\"123456\"/></Other>", 0xff010203 },
     };
@@ -195,8 +205,9 @@ TEST(ColorScheme, UnreadableBuiltInResourceGivesTheEmergencyPaletteAndOneLogLine
         {
             EXPECT_EQ(scheme, ColorScheme::getDarkEmergencyPalette());
             EXPECT_TRUE(ColorScheme::emergencyPaletteUsed);
-            EXPECT_EQ(logger.lines, juce::StringArray("ColorScheme: built-in theme resource 'Dark (built-in).xml' "
-                                                      "is missing or unparseable. Falling back to the emergency palette."));
+            EXPECT_EQ(logger.lines,
+                      juce::StringArray("ColorScheme: built-in theme resource 'Dark (built-in).xml' "
+                                        "is missing or unparseable. Falling back to the emergency palette."));
         }
         else
         {
@@ -216,7 +227,8 @@ protected:
     juce::File user = root.getChildFile("Themes/User");
     std::vector<ThemeEntry> list;
 
-    static void writeTheme(const juce::File& file, const juce::String& children, const juce::String& tag = "CorvaneZeltTheme")
+    static void writeTheme(const juce::File& file, const juce::String& children,
+                           const juce::String& tag = "CorvaneZeltTheme")
     {
         ASSERT_TRUE(file.replaceWithText(themeXml(children, tag)));
     }

@@ -22,7 +22,8 @@ juce::StringArray listTree(const juce::File& root)
 // root is settled again from the environment each time.
 struct ScopedEnv
 {
-    ScopedEnv(const char* nameToSet, const juce::String& value) : name(nameToSet)
+    ScopedEnv(const char* nameToSet, const juce::String& value)
+        : name(nameToSet)
     {
         if (const char* old = std::getenv(name))
             previous = old, hadValue = true;
@@ -94,7 +95,7 @@ TEST(DataFolders, FreshDataRootGivesItsOwnInstance)
     const auto second = zeltvesk::test::useFreshDataRoot();
     auto& b = DataFolders::getInstance();
     EXPECT_EQ(b.getRoot(), second);
-    EXPECT_EQ(a.getRoot(), first);   // an instance keeps its root
+    EXPECT_EQ(a.getRoot(), first); // an instance keeps its root
     EXPECT_EQ(b.getConfigFolder(), second.getChildFile("Config"));
     EXPECT_EQ(b.getFactoryPresetsFolder(), second.getChildFile("Presets/Factory"));
     EXPECT_EQ(b.getUserPresetsFolder(), second.getChildFile("Presets/User"));
@@ -109,10 +110,10 @@ TEST(DataFolders, EnsureFoldersCreatesTheSevenFoldersOnce)
     const auto& folders = DataFolders::getInstance();
 
     const auto config = folders.getConfigFolder();
-    EXPECT_FALSE(root.exists());   // the getters alone create nothing
+    EXPECT_FALSE(root.exists()); // the getters alone create nothing
 
     folders.ensureFolders();
-    const juce::StringArray expected { "Config/", "KIT Mappings/", "KIT Mappings/Factory/", "KIT Mappings/User/",
+    const juce::StringArray expected { "Config/",  "KIT Mappings/",    "KIT Mappings/Factory/", "KIT Mappings/User/",
                                        "Presets/", "Presets/Factory/", "Presets/User/" };
     EXPECT_EQ(listTree(root), expected);
 

@@ -74,7 +74,7 @@ TEST(EmbeddedResourceTable, AssetsHoldTheFontSchemeTypefacesAndIcon)
         const auto* data = FontResourceData::getNamedResource(font, size);
         ASSERT_NE(data, nullptr) << font;
         EXPECT_GT(size, 500000) << font;
-        EXPECT_EQ(juce::ByteOrder::bigEndianInt(data), 0x00010000u) << font;   // TrueType
+        EXPECT_EQ(juce::ByteOrder::bigEndianInt(data), 0x00010000u) << font; // TrueType
     }
 
     const auto* icon = IconResourceData::getNamedResource("icon_svg", size);

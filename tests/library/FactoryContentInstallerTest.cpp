@@ -1,6 +1,6 @@
+#include "library/FactoryContentInstaller.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "library/DataFolders.h"
-#include "library/FactoryContentInstaller.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,10 @@ namespace
 {
 // A small set laid out like a generated resource table.
 const char* const sourceNames[] = {
-    "[Factory] A__One.xml",   "[Factory] A__Two.xml",   "[Factory] A__Three.xml", "[Factory] B__Deep__Four.xml",
-    "[Factory] Init.xml",     "notes.txt",              "[Factory] A__Gone.xml",  "__ __Lead.XML",
-    "[Factory] B__Five.xml",  "[Factory] B__Six.xml",   "[Factory] C__Seven.xml", "[Factory] C__Eight.xml",
+    "[Factory] A__One.xml",        "[Factory] A__Two.xml",   "[Factory] A__Three.xml",
+    "[Factory] B__Deep__Four.xml", "[Factory] Init.xml",     "notes.txt",
+    "[Factory] A__Gone.xml",       "__ __Lead.XML",          "[Factory] B__Five.xml",
+    "[Factory] B__Six.xml",        "[Factory] C__Seven.xml", "[Factory] C__Eight.xml",
     "[Factory] C__Nine.xml",
 };
 const char* const resourceNames[] = { "r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12" };
@@ -27,7 +28,7 @@ const char* lookup(const char* name, int& size)
     static const std::map<std::string, std::string> data = [] {
         std::map<std::string, std::string> d;
         for (int i = 0; i < 13; ++i)
-            if (i != 6)   // "Gone" has no bytes
+            if (i != 6) // "Gone" has no bytes
                 d[resourceNames[i]] = "<Item n=\"" + std::to_string(i) + "\"/>\r\n";
         return d;
     }();
@@ -107,8 +108,7 @@ TEST_F(FactoryContentInstallerTest, WritesTheSetManifestAndMarker)
 TEST_F(FactoryContentInstallerTest, MarkerDecidesWhetherToInstall)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "1.0", false }, { "1.0\n", false }, { " 1.0\r\n", false },
-        { "1.00", true }, { "2.0", true },    { "", true },
+        { "1.0", false }, { "1.0\n", false }, { " 1.0\r\n", false }, { "1.00", true }, { "2.0", true }, { "", true },
     };
     ASSERT_TRUE(marker.getParentDirectory().createDirectory());
     const auto edited = target.getChildFile("[Factory] A/One.xml");
@@ -119,11 +119,14 @@ TEST_F(FactoryContentInstallerTest, MarkerDecidesWhetherToInstall)
         ASSERT_TRUE(marker.replaceWithText(text));
 
         int writes = 0;
-        fs::setWriteFailureHookForTesting([&writes](const juce::File&) { ++writes; return false; });
+        fs::setWriteFailureHookForTesting([&writes](const juce::File&) {
+            ++writes;
+            return false;
+        });
         EXPECT_EQ(install(), installs) << text;
         fs::setWriteFailureHookForTesting({});
 
-        EXPECT_EQ(writes, installs ? 13 : 0) << text;   // eleven files, manifest, marker
+        EXPECT_EQ(writes, installs ? 13 : 0) << text; // eleven files, manifest, marker
         EXPECT_EQ(edited.loadFileAsString(), installs ? "<Item n=\"0\"/>\r\n" : "edited by the user") << text;
     }
 }
@@ -140,9 +143,11 @@ TEST_F(FactoryContentInstallerTest, PrunesStaleXmlAndEmptiedFolders)
     ASSERT_TRUE(target.getChildFile("Older/Empty/x.xml").create());
     ASSERT_TRUE(target.getChildFile("Linked").createDirectory());
     ASSERT_EQ(::symlink(userFolder.getFullPathName().toRawUTF8(),
-                        target.getChildFile("[Factory] A/to-user").getFullPathName().toRawUTF8()), 0);
+                        target.getChildFile("[Factory] A/to-user").getFullPathName().toRawUTF8()),
+              0);
     ASSERT_EQ(::symlink(userFolder.getFullPathName().toRawUTF8(),
-                        target.getChildFile("Linked/to-user").getFullPathName().toRawUTF8()), 0);
+                        target.getChildFile("Linked/to-user").getFullPathName().toRawUTF8()),
+              0);
 
     ASSERT_TRUE(install());
 
@@ -234,7 +239,7 @@ TEST_F(FactorySetsTest, PresetsInstallIntoTheirFolders)
     ASSERT_EQ(lines.size(), 199);
     EXPECT_EQ(lines[0], "[Factory] Complex/A Boom.xml");
     EXPECT_EQ(manifest.upToFirstOccurrenceOf("\r\n", false, false), lines[0]);
-    EXPECT_EQ(manifest.length() - manifest.removeCharacters("\n").length(), 198);   // CR LF between lines only
+    EXPECT_EQ(manifest.length() - manifest.removeCharacters("\n").length(), 198); // CR LF between lines only
     EXPECT_EQ(manifest.length() - manifest.removeCharacters("\r").length(), 198);
     EXPECT_FALSE(manifest.endsWith("\n"));
     EXPECT_EQ(folders.getConfigFolder().getChildFile(".factory_presets_version").loadFileAsString(), "1.0");
@@ -246,14 +251,18 @@ TEST_F(FactorySetsTest, PresetsInstallIntoTheirFolders)
         int size = 0;
         const char* data = table.getNamedResource(table.resourceNames[i], size);
         juce::MemoryBlock onDisk;
-        const auto relative = FactoryContentInstaller::splitSourceFileName(table.sourceFileNames[i]).joinIntoString("/");
+        const auto relative =
+            FactoryContentInstaller::splitSourceFileName(table.sourceFileNames[i]).joinIntoString("/");
         ASSERT_TRUE(target.getChildFile(relative).loadFileAsData(onDisk)) << relative;
         EXPECT_EQ(onDisk, juce::MemoryBlock(data, (size_t) size)) << relative;
     }
 
     // A second start only reads the marker.
     int writes = 0;
-    fs::setWriteFailureHookForTesting([&writes](const juce::File&) { ++writes; return true; });
+    fs::setWriteFailureHookForTesting([&writes](const juce::File&) {
+        ++writes;
+        return true;
+    });
     EXPECT_FALSE(install(table, target, ".factory_presets_version", ".factory_presets_manifest"));
     fs::setWriteFailureHookForTesting({});
     EXPECT_EQ(writes, 0);
@@ -271,10 +280,12 @@ TEST_F(FactorySetsTest, KitMappingsAndThemesInstallIntoTheirFolders)
     EXPECT_TRUE(mappings.getChildFile("[Factory] Hardware/Roland/TR-909.xml").existsAsFile());
 
     const auto themes = root.getChildFile("Themes/Factory");
-    ASSERT_TRUE(install(EmbeddedResourceTable::factoryThemes(), themes, ".factory_themes_version",
-                        ".factory_themes_manifest"));
+    ASSERT_TRUE(
+        install(EmbeddedResourceTable::factoryThemes(), themes, ".factory_themes_version", ".factory_themes_manifest"));
     EXPECT_EQ(countFiles(themes, false), 36);
     EXPECT_TRUE(themes.getChildFile("Dark (built-in).xml").existsAsFile());
     EXPECT_EQ(juce::StringArray::fromLines(
-                  folders.getConfigFolder().getChildFile(".factory_themes_manifest").loadFileAsString()).size(), 36);
+                  folders.getConfigFolder().getChildFile(".factory_themes_manifest").loadFileAsString())
+                  .size(),
+              36);
 }

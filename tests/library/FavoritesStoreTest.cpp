@@ -47,7 +47,8 @@ TEST_F(FavoritesStoreTest, LoadsIgnoringVersionAndDuplicatesAndSavesInJuceLayout
 
 TEST_F(FavoritesStoreTest, SurvivesARestartAndCreatesTheFolder)
 {
-    const juce::String awkward = juce::String::fromUTF8("Caf\xc3\xa9 \"Q\"\\/B\x07" "ell\ttab");
+    const juce::String awkward = juce::String::fromUTF8("Caf\xc3\xa9 \"Q\"\\/B\x07"
+                                                        "ell\ttab");
     {
         FavoritesStore store(file);
         EXPECT_TRUE(store.keys.empty());
@@ -94,8 +95,9 @@ TEST_F(FavoritesStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
 
 TEST_F(FavoritesStoreTest, UnreadableFilesReadAsEmptyAndStayUntilTheNextChange)
 {
-    const std::vector<juce::String> broken { "{\"favorites\": [\"a\",", "not json", "[\"a\", \"b\"]",
-                                             "{\"favorites\": \"a\"}", "{\"keys\": [\"a\"]}", "" };
+    const std::vector<juce::String> broken { "{\"favorites\": [\"a\",", "not json",
+                                             "[\"a\", \"b\"]",          "{\"favorites\": \"a\"}",
+                                             "{\"keys\": [\"a\"]}",     "" };
     for (const auto& text : broken)
     {
         SCOPED_TRACE(text);

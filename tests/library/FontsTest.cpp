@@ -11,7 +11,10 @@ using zeltvesk::test::StubProcessor;
 class StubEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit StubEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p) {}
+    explicit StubEditor(juce::AudioProcessor& p)
+        : juce::AudioProcessorEditor(p)
+    {
+    }
 };
 
 // An editor with a root component inside it, the way the plug-in's editor lays itself out.

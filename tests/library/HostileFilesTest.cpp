@@ -69,7 +69,8 @@ std::map<juce::String, juce::String> snapshot(const juce::File& folder)
 {
     std::map<juce::String, juce::String> files;
     for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
-        files[entry.getFile().getRelativePathFrom(folder)] = entry.isDirectory() ? "<dir>" : entry.getFile().loadFileAsString();
+        files[entry.getFile().getRelativePathFrom(folder)] =
+            entry.isDirectory() ? "<dir>" : entry.getFile().loadFileAsString();
     return files;
 }
 
@@ -86,10 +87,10 @@ TEST_F(HostileFilesTest, NamesThatAreNotUtf8AreSkippedByStartUpScansAndPruning)
 {
     const auto themes = dataRoot.getChildFile("Themes");
     std::vector<std::unique_ptr<RawNamedFile>> planted;
-    for (const auto& folder : { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(),
-                                folders.getUserMappingsFolder(), folders.getFactoryMappingsFolder(),
-                                themes.getChildFile("User"), themes.getChildFile("Factory"),
-                                folders.getUserPresetsFolder().getChildFile("Latin") })
+    for (const auto& folder :
+         { folders.getUserPresetsFolder(), folders.getFactoryPresetsFolder(), folders.getUserMappingsFolder(),
+           folders.getFactoryMappingsFolder(), themes.getChildFile("User"), themes.getChildFile("Factory"),
+           folders.getUserPresetsFolder().getChildFile("Latin") })
         planted.push_back(std::make_unique<RawNamedFile>(folder, themeText));
 
     writeFile(folders.getUserPresetsFolder().getChildFile("Latin/Samba.xml"), presetText);
@@ -170,8 +171,9 @@ TEST_F(HostileFilesTest, FactoryInstallNeverWritesOrDeletesThroughALink)
     folders.getFactoryPresetsFolder().getParentDirectory().createDirectory();
     ASSERT_TRUE(target.createSymbolicLink(folders.getFactoryPresetsFolder(), true));
     const auto config = folders.getConfigFolder();
-    EXPECT_FALSE(FactoryContentInstaller::install(EmbeddedResourceTable::factoryPresets(), folders.getFactoryPresetsFolder(),
-                                                  config.getChildFile(".v"), config.getChildFile(".m")));
+    EXPECT_FALSE(FactoryContentInstaller::install(EmbeddedResourceTable::factoryPresets(),
+                                                  folders.getFactoryPresetsFolder(), config.getChildFile(".v"),
+                                                  config.getChildFile(".m")));
     EXPECT_EQ(snapshot(target), before);
 
     // The same when the link sits higher up: the Factory folder is real, but outside.

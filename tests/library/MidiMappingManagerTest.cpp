@@ -26,7 +26,8 @@ void writeFile(const juce::File& file, const juce::String& text)
 juce::String mappingText(const juce::String& rootAndAttributes, const juce::String& body)
 {
     const auto tag = rootAndAttributes.upToFirstOccurrenceOf(" ", false, false);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + rootAndAttributes + ">\r\n" + body + "</" + tag + ">\r\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + rootAndAttributes + ">\r\n" + body + "</" + tag
+        + ">\r\n";
 }
 
 juce::String element(const juce::String& tag, const juce::String& value)
@@ -43,7 +44,10 @@ struct CountingListener : MidiMappingManager::InstrumentNameListener
 // Records the manager's loading flag whenever a note parameter changes.
 struct NoteWatcher : juce::AudioProcessorValueTreeState::Listener
 {
-    explicit NoteWatcher(const MidiMappingManager& m) : manager(m) {}
+    explicit NoteWatcher(const MidiMappingManager& m)
+        : manager(m)
+    {
+    }
     void parameterChanged(const juce::String&, float) override { loadingSeen.push_back(manager.loading.load()); }
     const MidiMappingManager& manager;
     std::vector<bool> loadingSeen;
@@ -64,7 +68,10 @@ protected:
             folder.createDirectory();
         }
         manager = std::make_unique<MidiMappingManager>(rig->parameters, juce::StringArray { "BD", "SN", "HH" });
-        manager->setChannel = [this](int c) { channel = juce::jlimit(1, 16, c); ++channelCalls; };
+        manager->setChannel = [this](int c) {
+            channel = juce::jlimit(1, 16, c);
+            ++channelCalls;
+        };
         manager->getChannel = [this] { return channel; };
     }
 
@@ -111,9 +118,9 @@ protected:
 
 TEST(MidiMappingNoteNames, BothDirections)
 {
-    const std::pair<int, const char*> names[] = { { 0, "C-2" },  { 36, "C1" },  { 38, "D1" }, { 42, "F#1" },
-                                                  { 60, "C3" },  { 127, "G8" }, { 13, "C#-1" }, { 128, "C0" },
-                                                  { -1, "C0" },  { 70, "A#3" } };
+    const std::pair<int, const char*> names[] = { { 0, "C-2" }, { 36, "C1" },  { 38, "D1" },   { 42, "F#1" },
+                                                  { 60, "C3" }, { 127, "G8" }, { 13, "C#-1" }, { 128, "C0" },
+                                                  { -1, "C0" }, { 70, "A#3" } };
     for (const auto& [note, name] : names)
         EXPECT_EQ(MidiMappingManager::getNoteName(note), name) << note;
 
@@ -121,10 +128,24 @@ TEST(MidiMappingNoteNames, BothDirections)
         EXPECT_EQ(MidiMappingManager::parseNoteName(MidiMappingManager::getNoteName(n)), n);
 
     const std::pair<const char*, int> texts[] = {
-        { "C1", 36 },  { "  f#1 ", 42 }, { "C-2", 0 },   { "C-3", 0 },   { "G8", 127 },  { "G#8", 127 },
-        { "A", 33 },   { "H1", -1 },     { "", -1 },     { "DB1", 26 },  { "a#3", 70 },  { "C 1", 36 },
-        { "C99999999999", 127 },         { "B-99999999999", 0 },         { "x", -1 },    { "   ", -1 },
-        { "C--1", 36 },  { "C- 1", 12 },
+        { "C1", 36 },
+        { "  f#1 ", 42 },
+        { "C-2", 0 },
+        { "C-3", 0 },
+        { "G8", 127 },
+        { "G#8", 127 },
+        { "A", 33 },
+        { "H1", -1 },
+        { "", -1 },
+        { "DB1", 26 },
+        { "a#3", 70 },
+        { "C 1", 36 },
+        { "C99999999999", 127 },
+        { "B-99999999999", 0 },
+        { "x", -1 },
+        { "   ", -1 },
+        { "C--1", 36 },
+        { "C- 1", 12 },
     };
     for (const auto& [text, expected] : texts)
         EXPECT_EQ(MidiMappingManager::parseNoteName(text), expected) << "'" << text << "'";
@@ -142,24 +163,52 @@ TEST_F(MidiMappingManagerTest, EveryFormatAppliesItsNotesAndNames)
 {
     const auto names5 = "  <InstrumentNames ch0=\"Kick Drum\" ch1=\"Snare\" ch2=\"Hat\"/>\r\n";
     const ApplyCase cases[] = {
-        { "current", mappingText("KitMapping presetVersion=\"1.0\"", element("kit1_bd_note", "C1") + element("kit1_sn_note", "E1")
-                                                                        + element("kit1_hh_note", "F#1") + element("kit1_bd_name", "Kick")),
-          { 36, 40, 42 }, { "Kick", "SN", "HH" } },
-        { "bare id in capitals", mappingText("KitMapping presetVersion=\"3.0\"", element("BD_NOTE", "D1")), { 38, 38, 42 }, { "BD", "SN", "HH" } },
-        { "prefixed wins", mappingText("KitMapping presetVersion=\"3.0\"", element("bd_note", "D1") + element("KIT1_BD_NOTE", "E1")),
-          { 40, 38, 42 }, { "BD", "SN", "HH" } },
-        { "unreadable name", mappingText("KitMapping presetVersion=\"3.0\"", element("kit1_hh_note", "H2")), { 36, 38, 0 }, { "BD", "SN", "HH" } },
-        { "missing value", mappingText("KitMapping presetVersion=\"3.0\"", "  <kit1_sn_note/>\r\n"), { 36, 24, 42 }, { "BD", "SN", "HH" } },
-        { "fractions", mappingText("MidiMapping version=\"1.0\"", element("bd_note", "0.2835") + element("sn_note", "nan")),
-          { 36, 38, 42 }, { "BD", "SN", "HH" } },
-        { "fractions without version", mappingText("MidiMapping", element("hh_note", "1")), { 36, 38, 127 }, { "BD", "SN", "HH" } },
-        { "version 4 ignores names", mappingText("MidiMapping version=\"4.0\"", element("bd_note", "C#1") + names5),
-          { 37, 38, 42 }, { "BD", "SN", "HH" } },
-        { "version 5 reads long names", mappingText("KitMapping version=\"5.0\"", names5), { 36, 38, 42 }, { "Kick Drum", "Snare", "Hat" } },
-        { "kit names win over the list", mappingText("KitMapping presetVersion=\"2.0\"", element("kit1_sn_name", "Rim") + names5),
-          { 36, 38, 42 }, { "BD", "Rim", "HH" } },
-        { "empty presetVersion is not a version", mappingText("KitMapping presetVersion=\"\"", element("bd_note", "0.5") + names5),
-          { 64, 38, 42 }, { "BD", "SN", "HH" } },
+        { "current",
+          mappingText("KitMapping presetVersion=\"1.0\"",
+                      element("kit1_bd_note", "C1") + element("kit1_sn_note", "E1") + element("kit1_hh_note", "F#1")
+                          + element("kit1_bd_name", "Kick")),
+          { 36, 40, 42 },
+          { "Kick", "SN", "HH" } },
+        { "bare id in capitals",
+          mappingText("KitMapping presetVersion=\"3.0\"", element("BD_NOTE", "D1")),
+          { 38, 38, 42 },
+          { "BD", "SN", "HH" } },
+        { "prefixed wins",
+          mappingText("KitMapping presetVersion=\"3.0\"", element("bd_note", "D1") + element("KIT1_BD_NOTE", "E1")),
+          { 40, 38, 42 },
+          { "BD", "SN", "HH" } },
+        { "unreadable name",
+          mappingText("KitMapping presetVersion=\"3.0\"", element("kit1_hh_note", "H2")),
+          { 36, 38, 0 },
+          { "BD", "SN", "HH" } },
+        { "missing value",
+          mappingText("KitMapping presetVersion=\"3.0\"", "  <kit1_sn_note/>\r\n"),
+          { 36, 24, 42 },
+          { "BD", "SN", "HH" } },
+        { "fractions",
+          mappingText("MidiMapping version=\"1.0\"", element("bd_note", "0.2835") + element("sn_note", "nan")),
+          { 36, 38, 42 },
+          { "BD", "SN", "HH" } },
+        { "fractions without version",
+          mappingText("MidiMapping", element("hh_note", "1")),
+          { 36, 38, 127 },
+          { "BD", "SN", "HH" } },
+        { "version 4 ignores names",
+          mappingText("MidiMapping version=\"4.0\"", element("bd_note", "C#1") + names5),
+          { 37, 38, 42 },
+          { "BD", "SN", "HH" } },
+        { "version 5 reads long names",
+          mappingText("KitMapping version=\"5.0\"", names5),
+          { 36, 38, 42 },
+          { "Kick Drum", "Snare", "Hat" } },
+        { "kit names win over the list",
+          mappingText("KitMapping presetVersion=\"2.0\"", element("kit1_sn_name", "Rim") + names5),
+          { 36, 38, 42 },
+          { "BD", "Rim", "HH" } },
+        { "empty presetVersion is not a version",
+          mappingText("KitMapping presetVersion=\"\"", element("bd_note", "0.5") + names5),
+          { 64, 38, 42 },
+          { "BD", "SN", "HH" } },
     };
     for (const auto& c : cases)
     {
@@ -176,8 +225,8 @@ TEST_F(MidiMappingManagerTest, EveryFormatAppliesItsNotesAndNames)
 TEST_F(MidiMappingManagerTest, ChannelElement)
 {
     const std::tuple<juce::String, int, int> cases[] = {
-        { element("MIDI_Channel", "0"), 1, 1 },  { element("midi_channel", "17"), 16, 1 },
-        { "  <MIDI_Channel/>\r\n", 10, 1 },      { element("MIDI_Channel", "abc"), 1, 1 },
+        { element("MIDI_Channel", "0"), 1, 1 },   { element("midi_channel", "17"), 16, 1 },
+        { "  <MIDI_Channel/>\r\n", 10, 1 },       { element("MIDI_Channel", "abc"), 1, 1 },
         { element("MIDI_Channel", " 5x"), 5, 1 }, { {}, 3, 0 },
     };
     for (const auto& [body, expected, calls] : cases)
@@ -268,7 +317,8 @@ TEST_F(MidiMappingManagerTest, SavedMappingLoadsBack)
 
     const auto xml = manager->createMappingXml();
     const auto text = xml->toString();
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<KitMapping presetVersion=\"3.0\" timestamp=\""));
+    EXPECT_TRUE(text.startsWith(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<KitMapping presetVersion=\"3.0\" timestamp=\""));
     EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n'));
 
     const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}(Z|[+-]\d{2}:\d{2}))");
@@ -279,8 +329,9 @@ TEST_F(MidiMappingManagerTest, SavedMappingLoadsBack)
     juce::StringArray tags;
     for (auto* child : xml->getChildIterator())
         tags.add(child->getTagName() + "=" + child->getStringAttribute("value"));
-    EXPECT_EQ(tags, (juce::StringArray { "Description=", "kit1_bd_name=bd", "kit1_sn_name=snare", "MIDI_Channel=7",
-                                         "kit1_bd_note=B0", "kit1_sn_note=E1", "kit1_hh_note=A#1" }));
+    EXPECT_EQ(tags,
+              (juce::StringArray { "Description=", "kit1_bd_name=bd", "kit1_sn_name=snare", "MIDI_Channel=7",
+                                   "kit1_bd_note=B0", "kit1_sn_note=E1", "kit1_hh_note=A#1" }));
 
     const auto file = userFile("Maker/Saved.xml");
     file.getParentDirectory().createDirectory();
@@ -323,10 +374,12 @@ TEST_F(MidiMappingManagerTest, UnreadableFilesChangeNothing)
     const std::pair<const char*, juce::String> files[] = {
         { "Broken.xml", juce::String("<KitMapping presetVersion=\"3.0\">") + noteElement },
         { "Other.xml", juce::String("<CorvaneZeltVesk presetVersion=\"3.0\">") + noteElement + "</CorvaneZeltVesk>" },
-        { "Doctype.xml", juce::String("<?xml version=\"1.0\"?><!DOCTYPE k [<!ENTITY n \"G1\">]>")
-                             + "<KitMapping presetVersion=\"3.0\"><kit1_bd_note value=\"&n;\"/></KitMapping>" },
-        { "Huge.xml", juce::String("<KitMapping presetVersion=\"3.0\">") + noteElement + "</KitMapping>"
-                          + juce::String::repeatedString(" ", 10 * 1024 * 1024) },
+        { "Doctype.xml",
+          juce::String("<?xml version=\"1.0\"?><!DOCTYPE k [<!ENTITY n \"G1\">]>")
+              + "<KitMapping presetVersion=\"3.0\"><kit1_bd_note value=\"&n;\"/></KitMapping>" },
+        { "Huge.xml",
+          juce::String("<KitMapping presetVersion=\"3.0\">") + noteElement + "</KitMapping>"
+              + juce::String::repeatedString(" ", 10 * 1024 * 1024) },
     };
     juce::Array<juce::File> candidates { juce::File(), userFile("Missing.xml"), folder };
     for (const auto& [name, text] : files)

@@ -21,7 +21,7 @@ using zeltvesk::test::ScopedTempFolder;
 juce::String presetText(const juce::String& root, const juce::String& body, const juce::String& rootAttributes = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + root + " version=\"1.0\" " + rootAttributes + ">\r\n"
-           + body + "</" + root + ">\r\n";
+        + body + "</" + root + ">\r\n";
 }
 
 juce::String param(const juce::String& id, const juce::String& value)
@@ -172,7 +172,7 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
 
     juce::StringArray expectedIds;
     for (auto* p : layout())
-        if (!p->getParameterID().endsWith("_note"))
+        if (! p->getParameterID().endsWith("_note"))
             expectedIds.add(getPresetParameterId(p->getParameterID()));
     ASSERT_EQ(expectedIds.size(), 54);
     expectedIds.add("chaos_type");
@@ -188,11 +188,20 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
     EXPECT_EQ(ids[0], "map_x");
 
     const std::pair<const char*, const char*> texts[] = {
-        { "map_x", "45" },          { "map_y", "220" },       { "bd_steps", "16" },
-        { "bd_blend", "0.50" },     { "bd_shift", "63.00" },  { "bd_swing", "0.00" },
-        { "bd_clock", "x1" },       { "bd_priority", "PRIORITY 1" }, { "sn_priority", "PRIORITY 3" },
-        { "note_duration", "16N" }, { "linear_grid", "16N" }, { "bender_4nt", "0.00" },
-        { "bd_pre_prob", "100.00" }, { "chaos_type", "ZELT" },
+        { "map_x", "45" },
+        { "map_y", "220" },
+        { "bd_steps", "16" },
+        { "bd_blend", "0.50" },
+        { "bd_shift", "63.00" },
+        { "bd_swing", "0.00" },
+        { "bd_clock", "x1" },
+        { "bd_priority", "PRIORITY 1" },
+        { "sn_priority", "PRIORITY 3" },
+        { "note_duration", "16N" },
+        { "linear_grid", "16N" },
+        { "bender_4nt", "0.00" },
+        { "bd_pre_prob", "100.00" },
+        { "chaos_type", "ZELT" },
     };
     for (const auto& [id, expected] : texts)
         EXPECT_EQ(values[id], expected) << id;
@@ -203,8 +212,11 @@ TEST_F(PresetManagerTest, WrittenFileHasTheStoredLayout)
     for (auto* child : again->getChildWithTagNameIterator("PARAM"))
     {
         const auto id = child->getStringAttribute("id");
-        if (dynamic_cast<juce::AudioParameterFloat*>(rig->parameters.getParameter(getCurrentParameterId(id))) != nullptr)
-            EXPECT_TRUE(std::regex_match(child->getStringAttribute("value").toStdString(), std::regex(R"(-?\d+\.\d\d)"))) << id;
+        if (dynamic_cast<juce::AudioParameterFloat*>(rig->parameters.getParameter(getCurrentParameterId(id)))
+            != nullptr)
+            EXPECT_TRUE(
+                std::regex_match(child->getStringAttribute("value").toStdString(), std::regex(R"(-?\d+\.\d\d)")))
+                << id;
         if (id == "hh_swing")
             EXPECT_EQ(child->getStringAttribute("value"), "-12.30");
     }
@@ -303,8 +315,10 @@ TEST_F(PresetManagerTest, FullEditionPrioritiesAreRankedAndItsExtraIdsSkipped)
 TEST_F(PresetManagerTest, ChaosTypeFlagsAndTempo)
 {
     const std::pair<juce::String, int> chaosCases[] = {
-        { param("chaos_type", "HARDWARE"), 1 }, { param("chaos_type", "hardware"), 0 },
-        { param("chaos_type", "ZELT"), 0 },     { {}, 0 },
+        { param("chaos_type", "HARDWARE"), 1 },
+        { param("chaos_type", "hardware"), 0 },
+        { param("chaos_type", "ZELT"), 0 },
+        { {}, 0 },
     };
     for (const auto& [body, expected] : chaosCases)
     {
@@ -323,8 +337,9 @@ TEST_F(PresetManagerTest, ChaosTypeFlagsAndTempo)
     EXPECT_EQ(rig->host.tempo, 120.0f);
 
     makeStore(true);
-    const std::pair<const char*, float> tempoCases[] = { { "300", 240.0f }, { "abc", 40.0f }, { " 97.9", 97.0f },
-                                                         { "-5", 40.0f },   { "99999999999", 240.0f } };
+    const std::pair<const char*, float> tempoCases[] = {
+        { "300", 240.0f }, { "abc", 40.0f }, { " 97.9", 97.0f }, { "-5", 40.0f }, { "99999999999", 240.0f }
+    };
     for (const auto& [bpm, expected] : tempoCases)
     {
         const auto attribute = juce::String("bpm=\"") + bpm + "\"";
@@ -337,9 +352,10 @@ TEST_F(PresetManagerTest, AuthorDescriptionAndTutorialBox)
 {
     const auto longText = juce::String::repeatedString("x", 1500);
     const auto body = "  <description>" + longText + "</description>\r\n";
-    const auto file = write("Tut.xml", presetText("CorvaneZeltVesk", body,
-                                                 "author=\"Ann\" tutorialX=\"0.1\" tutorialY=\"nan\" "
-                                                 "tutorialH=\"0.9\" tutorialTipSide=\"right\""));
+    const auto file = write("Tut.xml",
+                            presetText("CorvaneZeltVesk", body,
+                                       "author=\"Ann\" tutorialX=\"0.1\" tutorialY=\"nan\" "
+                                       "tutorialH=\"0.9\" tutorialTipSide=\"right\""));
     int changes = 0;
     store->onPresetChanged = [&] { ++changes; };
     store->modified.store(true);
@@ -367,15 +383,16 @@ TEST_F(PresetManagerTest, AuthorDescriptionAndTutorialBox)
 
 TEST_F(PresetManagerTest, UnreadableFilesLoadNothing)
 {
-    const auto bigText = presetText("CorvaneZeltVesk", param("map_x", "1"))
-                         + juce::String::repeatedString(" ", 10 * 1024 * 1024);
+    const auto bigText =
+        presetText("CorvaneZeltVesk", param("map_x", "1")) + juce::String::repeatedString(" ", 10 * 1024 * 1024);
 
     const auto missing = userFile("Missing.xml");
     const auto folder = userFile("Folder.xml");
     folder.createDirectory();
     const auto broken = write("Broken.xml", "<CorvaneZeltVesk><PARAM id=\"map_x\" value=\"1\"></CorvaneZeltVesk>");
-    const auto doctype = write("Doctype.xml", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY a \"1\">]>\r\n"
-                                              "<CorvaneZeltVesk><PARAM id=\"map_x\" value=\"&a;\"/></CorvaneZeltVesk>");
+    const auto doctype = write("Doctype.xml",
+                               "<?xml version=\"1.0\"?>\r\n<!DOCTYPE x [<!ENTITY a \"1\">]>\r\n"
+                               "<CorvaneZeltVesk><PARAM id=\"map_x\" value=\"&a;\"/></CorvaneZeltVesk>");
     const auto huge = write("Huge.xml", bigText);
 
     const auto current = write("Current.xml", presetText("CorvaneZeltVesk", {}));
@@ -422,8 +439,8 @@ TEST_F(PresetManagerTest, ScanListsTwoLevelsSortedByCategoryThenName)
         seen.emplace_back(item.category, item.name, item.isFactory);
 
     const std::vector<std::tuple<juce::String, juce::String, bool>> expected {
-        { "", "Z", false }, { "", "[Factory] Init", true }, { "", "b", false },
-        { "G", "A", false }, { "G", "Upper", false }, { "[Factory] Simple", "Motor", true }, { "a", "x", false },
+        { "", "Z", false },      { "", "[Factory] Init", true },        { "", "b", false },  { "G", "A", false },
+        { "G", "Upper", false }, { "[Factory] Simple", "Motor", true }, { "a", "x", false },
     };
     EXPECT_EQ(seen, expected);
     ASSERT_EQ(store->entries.size(), list.size());
@@ -579,8 +596,9 @@ TEST_F(PresetManagerTest, PresetFileRefusesNamesLeavingTheRoot)
     EXPECT_EQ(PresetManager::getPresetFile({}, "[Factory] Init", root), root.getChildFile("[Factory] Init.xml"));
 
     const std::pair<const char*, const char*> hostile[] = {
-        { "~", "x" }, { "..", "x" }, { "a/../..", "x" }, { "/etc", "passwd" }, { "", "~" }, { "", ".." },
-        { "", "a/b" }, { "", "a\\b" }, { "G", "" }, { "G//H", "x" }, { "G\\..", "x" }, { "", "/etc/passwd" },
+        { "~", "x" }, { "..", "x" },   { "a/../..", "x" }, { "/etc", "passwd" },
+        { "", "~" },  { "", ".." },    { "", "a/b" },      { "", "a\\b" },
+        { "G", "" },  { "G//H", "x" }, { "G\\..", "x" },   { "", "/etc/passwd" },
     };
     for (const auto& [category, name] : hostile)
         EXPECT_EQ(PresetManager::getPresetFile(category, name, root), juce::File()) << category << " | " << name;
@@ -589,18 +607,28 @@ TEST_F(PresetManagerTest, PresetFileRefusesNamesLeavingTheRoot)
 TEST(PresetManagerParsing, ChoiceAndClockRatioTexts)
 {
     const std::tuple<const char*, const char*, int> choices[] = {
-        { "note_duration", "4N", 0 },  { "note_duration", " 64n ", 4 }, { "note_duration", "4", 4 },
-        { "note_duration", "5", -1 },  { "note_duration", "MIN", -1 },  { "linear_grid", "min", 5 },
-        { "linear_grid", "64N", 0 },   { "linear_grid", "5", -1 },      { "linear_priority_bd", "PRIORITY 6", 5 },
-        { "linear_priority_bd", "5", 5 }, { "linear_priority_bd", "6", -1 }, { "linear_priority_bd", "", -1 },
-        { "linear_priority_bd", "-1", -1 }, { "linear_priority_bd", "1.0", -1 }, { "other", "priority 1", 0 },
+        { "note_duration", "4N", 0 },
+        { "note_duration", " 64n ", 4 },
+        { "note_duration", "4", 4 },
+        { "note_duration", "5", -1 },
+        { "note_duration", "MIN", -1 },
+        { "linear_grid", "min", 5 },
+        { "linear_grid", "64N", 0 },
+        { "linear_grid", "5", -1 },
+        { "linear_priority_bd", "PRIORITY 6", 5 },
+        { "linear_priority_bd", "5", 5 },
+        { "linear_priority_bd", "6", -1 },
+        { "linear_priority_bd", "", -1 },
+        { "linear_priority_bd", "-1", -1 },
+        { "linear_priority_bd", "1.0", -1 },
+        { "other", "priority 1", 0 },
         { "note_duration", "99999999999999", -1 },
     };
     for (const auto& [id, text, expected] : choices)
         EXPECT_EQ(PresetManager::parseChoiceValue(id, text), expected) << id << " '" << text << "'";
 
     const std::pair<const char*, int> ratios[] = { { "x1", 11 }, { " x10 ", 22 }, { "/10", 0 }, { "X1", -1 },
-                                                   { "-", -1 },  { "22", 22 },   { "23", -1 },  { "", -1 },
+                                                   { "-", -1 },  { "22", 22 },    { "23", -1 }, { "", -1 },
                                                    { "0", 0 },   { "1.5", -1 } };
     for (const auto& [text, expected] : ratios)
         EXPECT_EQ(PresetManager::parseClockRatioValue(text), expected) << "'" << text << "'";
@@ -628,8 +656,11 @@ TEST(PresetManagerFactory, EveryInstalledFactoryPresetLoads)
         ++perCategory[entry.category];
         EXPECT_TRUE(store.loadPresetFile(juce::File(entry.path))) << entry.path;
     }
-    const std::map<juce::String, int> expected { { "", 1 }, { "[Factory] Complex", 81 }, { "[Factory] Euclidean", 77 },
-                                                 { "[Factory] Simple", 17 }, { "[Factory] Tutorial Presets", 23 } };
+    const std::map<juce::String, int> expected { { "", 1 },
+                                                 { "[Factory] Complex", 81 },
+                                                 { "[Factory] Euclidean", 77 },
+                                                 { "[Factory] Simple", 17 },
+                                                 { "[Factory] Tutorial Presets", 23 } };
     EXPECT_EQ(perCategory, expected);
 
     store.clearCurrentPreset();

@@ -110,8 +110,8 @@ TEST(NoteScheduler, NoteOffsDueTogetherKeepTheirOrderOfStart)
 {
     NoteScheduler s(16);
     RecordingSink sink;
-    s.schedule(request(0, 40, 0, 30), sink); // off at 30
-    s.schedule(request(1, 41, 0, 20), sink); // off at 20
+    s.schedule(request(0, 40, 0, 30), sink);  // off at 30
+    s.schedule(request(1, 41, 0, 20), sink);  // off at 20
     s.schedule(request(2, 42, 10, 20), sink); // off at 30, after note 40
     s.schedule(request(0, 43, 0, 100), sink); // beyond the block
     sink.messages.clear();

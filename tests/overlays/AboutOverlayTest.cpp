@@ -1,5 +1,5 @@
-#include "core/bindings/update/WebPageLauncher.h"
 #include "overlays/AboutOverlay.h"
+#include "core/bindings/update/WebPageLauncher.h"
 #include "overlays/LinkAddresses.h"
 #include "tests/TestSupport.h"
 #include "tests/overlays/PeerMouse.h"
@@ -58,8 +58,7 @@ TEST(AboutOverlay, BothLinksOpenTheProductPageOnce)
 {
     using core::bindings::update::WebPageLauncher;
     juce::StringArray opened;
-    WebPageLauncher::setOpener([&](const juce::String& address)
-    {
+    WebPageLauncher::setOpener([&](const juce::String& address) {
         opened.add(address);
         return true;
     });
@@ -128,10 +127,10 @@ TEST(AboutOverlay, TheTextScrollsByDragging)
 TEST(AboutOverlay, AcknowledgementsNameWhatTheBuildHolds)
 {
     const auto text = AboutOverlay::getAcknowledgementsText();
-    for (const auto* needle : { "GPL-3.0-or-later", "GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007",
-                                "Raw Material Software", "juce_audio_devices", "ISC", "Grids",
-                                "PREAMBLE", "DEFINITIONS", "PERMISSION & CONDITIONS", "TERMINATION",
-                                "DISCLAIMER", "Lucide Icons and Contributors", "Feather", "Cole Bemis", "CLAP" })
+    for (const auto* needle :
+         { "GPL-3.0-or-later", "GNU GENERAL PUBLIC LICENSE", "Version 3, 29 June 2007", "Raw Material Software",
+           "juce_audio_devices", "ISC", "Grids", "PREAMBLE", "DEFINITIONS", "PERMISSION & CONDITIONS", "TERMINATION",
+           "DISCLAIMER", "Lucide Icons and Contributors", "Feather", "Cole Bemis", "CLAP" })
         EXPECT_TRUE(text.contains(needle)) << needle;
     EXPECT_TRUE(text.contains(juce::String::fromUTF8("\xc5\x81ukasz Dziedzic")));
     EXPECT_FALSE(text.contains("VST3"));

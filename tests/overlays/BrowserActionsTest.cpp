@@ -32,15 +32,13 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
     const EnablingCase cases[] = {
         { "nothing selected", [](BrowserRig&) {}, false, false, false, true, false, false },
         { "factory item",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               clickKey(f.column(0), "[Factory] Simple");
               clickKey(f.column(1), "[Factory] Simple/Simple");
           },
           true, false, false, false, false, true },
         { "user item",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               clickKey(f.column(0), "U");
               clickKey(f.column(1), "U/Mine");
           },
@@ -48,40 +46,35 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
         { "user folder open", [](BrowserRig& f) { clickKey(f.column(0), "U"); }, false, false, true, true, true,
           false },
         { "folder open in column 2",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               clickKey(f.column(0), "U");
               clickKey(f.column(1), "U/Sub");
               clickKey(f.column(2), "U/Sub/Leaf");
           },
           false, false, true, false, true, false },
-        { "factory folder open", [](BrowserRig& f) { clickKey(f.column(0), "[Factory] Simple"); }, false, false,
-          false, false, false, false },
+        { "factory folder open", [](BrowserRig& f) { clickKey(f.column(0), "[Factory] Simple"); }, false, false, false,
+          false, false, false },
         { "only a column's folder mark left",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               f.column(0).selectedFolderName = "U";
               f.overlay.updateButtonStates();
           },
           false, false, false, true, false, false },
         { "favourites view with an item",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               f.source.favorites.add("U/Mine");
               f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2));
               clickKey(f.column(0), "U/Mine");
           },
           true, false, true, false, true, true },
         { "current user item",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               f.source.makeCurrent("Top", {});
               f.overlay.refresh();
           },
           true, true, true, true, true, true },
         { "current factory item",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               f.source.makeCurrent("Simple", "[Factory] Simple");
               f.overlay.refresh();
           },
@@ -91,8 +84,7 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);
-        auto states = [&c](BrowserRig& f)
-        {
+        auto states = [&c](BrowserRig& f) {
             fillLibrary(f.source);
             f.open();
             f.overlay.keepOpenToggle.on = true;
@@ -113,17 +105,24 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
 
         // Every enabled button does something when pressed.
         using Keys = std::set<juce::String>;
-        const std::pair<UnifiedBrowserOverlay::ActionButton UnifiedBrowserOverlay::*, std::function<bool(BrowserRig&, const Keys&)>>
+        const std::pair<UnifiedBrowserOverlay::ActionButton UnifiedBrowserOverlay::*,
+                        std::function<bool(BrowserRig&, const Keys&)>>
             effects[] = {
-            { &UnifiedBrowserOverlay::openButton, [](BrowserRig& f, const Keys&) { return f.source.count("loadItem") == 1; } },
-            { &UnifiedBrowserOverlay::saveButton, [](BrowserRig& f, const Keys&) { return f.source.count("saveCurrent") == 1; } },
-            { &UnifiedBrowserOverlay::saveAsButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::renameButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::newFolderButton, [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
-            { &UnifiedBrowserOverlay::deleteButton, [](BrowserRig& f, const Keys&) { return f.overlay.deleteArmed; } },
-            { &UnifiedBrowserOverlay::favoriteButton,
-              [](BrowserRig& f, const Keys& before) { return f.source.favorites.keys != before; } },
-        };
+                { &UnifiedBrowserOverlay::openButton,
+                  [](BrowserRig& f, const Keys&) { return f.source.count("loadItem") == 1; } },
+                { &UnifiedBrowserOverlay::saveButton,
+                  [](BrowserRig& f, const Keys&) { return f.source.count("saveCurrent") == 1; } },
+                { &UnifiedBrowserOverlay::saveAsButton,
+                  [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+                { &UnifiedBrowserOverlay::renameButton,
+                  [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+                { &UnifiedBrowserOverlay::newFolderButton,
+                  [](BrowserRig& f, const Keys&) { return f.overlay.nameEditor != nullptr; } },
+                { &UnifiedBrowserOverlay::deleteButton,
+                  [](BrowserRig& f, const Keys&) { return f.overlay.deleteArmed; } },
+                { &UnifiedBrowserOverlay::favoriteButton,
+                  [](BrowserRig& f, const Keys& before) { return f.source.favorites.keys != before; } },
+            };
         for (const auto& [member, acted] : effects)
         {
             BrowserRig f;

@@ -6,8 +6,11 @@ namespace
 {
 std::vector<FileMenuEntry> threeFoldersTwoItems()
 {
-    return { { "A", "A", true, false }, { "B", "B", true, false }, { "C", "C", true, false },
-             { "x", "x", false, false }, { "y", "y", false, false } };
+    return { { "A", "A", true, false },
+             { "B", "B", true, false },
+             { "C", "C", true, false },
+             { "x", "x", false, false },
+             { "y", "y", false, false } };
 }
 
 struct ColumnFixture
@@ -126,8 +129,7 @@ TEST(BrowserColumn, TallContentLeavesRoomForTheScrollBar)
 TEST(BrowserColumn, MarksModifiedCurrentItemOnlyInItsFolder)
 {
     DarkLook look;
-    const auto paintedRowPixels = [&look](const juce::String& folderPath)
-    {
+    const auto paintedRowPixels = [&look](const juce::String& folderPath) {
         BrowserColumn column;
         column.setLookAndFeel(&look.lookAndFeel);
         column.setSize(200, 100);

@@ -104,8 +104,8 @@ TEST_F(BrowserEndToEnd, PresetSavedRenamedFavouredAndDeletedEndsInTheTrash)
     EXPECT_FALSE(filesUnder(trashFolder()).joinIntoString("|").contains("Night Beat.xml"));
     EXPECT_FALSE(filesUnder(dataRoot).joinIntoString("|").contains("Night Beat.xml"));
 
-    EXPECT_TRUE(favouriteKeys(DataFolders::getInstance().getConfigFolder().getChildFile("favorites_presets.json"))
-                    .empty());
+    EXPECT_TRUE(
+        favouriteKeys(DataFolders::getInstance().getConfigFolder().getChildFile("favorites_presets.json")).empty());
     std::map<juce::String, juce::String> factoryAfter;
     snapshotInto(factoryAfter, factory, {});
     EXPECT_EQ(factoryAfter, factoryBefore);
@@ -156,7 +156,8 @@ TEST_F(BrowserEndToEnd, PresetChangesMoveTheCurrentMarkWhileOpen)
 TEST_F(BrowserEndToEnd, ClosingTheWindowMidEditKeepsTheEdit)
 {
     const auto user = DataFolders::getInstance().getUserPresetsFolder();
-    const auto file = write(user.getChildFile("Beat.xml").getRelativePathFrom(dataRoot), presetText(param("bpm", "120")));
+    const auto file =
+        write(user.getChildFile("Beat.xml").getRelativePathFrom(dataRoot), presetText(param("bpm", "120")));
     presets().rescanPresets();
     ASSERT_TRUE(presets().loadPresetByName("Beat", {}));
     editor->presetPanel->onNameClicked();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
+#include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/DataFolders.h"
 #include "library/FavoritesStore.h"
 #include "library/MidiMappingManager.h"
@@ -21,7 +21,7 @@ inline juce::String presetText(const juce::String& body, const juce::String& roo
                                const juce::String& attributes = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<" + root + " version=\"1.0\"" + attributes + ">\r\n" + body
-           + "</" + root + ">\r\n";
+        + "</" + root + ">\r\n";
 }
 
 inline juce::String param(const juce::String& id, const juce::String& value)
@@ -69,9 +69,8 @@ inline std::vector<juce::String> changesBetween(const std::map<juce::String, juc
     for (const auto& [path, bytes] : after)
         if (before.count(path) == 0)
             changes.push_back("+" + path);
-    std::sort(changes.begin(), changes.end(), [](const juce::String& a, const juce::String& b) {
-        return a.substring(1) < b.substring(1);
-    });
+    std::sort(changes.begin(), changes.end(),
+              [](const juce::String& a, const juce::String& b) { return a.substring(1) < b.substring(1); });
     return changes;
 }
 

@@ -95,10 +95,10 @@ TEST(BrowserInfoPanel, EditsGoToTheItemTheyWereStartedOn)
         { "another row", [](BrowserRig& f) { clickKey(f.column(0), "Y"); } },
         { "escape", [](BrowserRig& f) { f.overlay.keyPressed(juce::KeyPress(27)); } },
         { "save as", [](BrowserRig& f) { f.overlay.startSaveAs(); } },
-        { "show favourites", [](BrowserRig& f) { f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2)); } },
+        { "show favourites",
+          [](BrowserRig& f) { f.overlay.favoritesToggle.mouseDown(mouseAt(f.overlay.favoritesToggle, 2, 2)); } },
         { "delete",
-          [](BrowserRig& f)
-          {
+          [](BrowserRig& f) {
               f.overlay.deleteButton.triggerClick();
               f.overlay.deleteButton.triggerClick();
               pumpMessages(20);

@@ -47,7 +47,7 @@ TEST(BrowserMouse, PressesInsideKeepTheBrowserOpenPressesOutsideCloseIt)
 
     auto& column = scene.overlay.columns[0];
     const auto row = column.list.getScreenPosition() - scene.host.getScreenPosition()
-                     + juce::Point<int>(20, column.getRowHeight() / 2);
+        + juce::Point<int>(20, column.getRowHeight() / 2);
     scene.mouse.click(row);
     EXPECT_EQ(scene.overlay.selectedName, "Beat");
     scene.mouse.click(scene.centreOf(scene.overlay.infoEditButton));

@@ -11,10 +11,14 @@ TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
         bool fieldStays;
     };
     const Case cases[] = {
-        { "Groove.. ", "saveAs Groove", false },  { " . . ", "", false },
-        { "con", "", true },                      { "COM1.preset", "", true },
-        { "CONSOLE", "saveAs CONSOLE", false },   { "a:b?c", "saveAs abc", false },
-        { "Groove.xml", "saveAs Groove", false }, { "Taken", "", true },
+        { "Groove.. ", "saveAs Groove", false },
+        { " . . ", "", false },
+        { "con", "", true },
+        { "COM1.preset", "", true },
+        { "CONSOLE", "saveAs CONSOLE", false },
+        { "a:b?c", "saveAs abc", false },
+        { "Groove.xml", "saveAs Groove", false },
+        { "Taken", "", true },
     };
     for (const auto& c : cases)
     {

@@ -20,10 +20,34 @@ struct LayoutCase
 };
 
 const LayoutCase layoutCases[] = {
-    { 1050, 467, 64, 36, 136, 228, { 137, 365, 593 }, 227, { 865, 14, 140, 36 }, { 1003, 12 }, { 364, 12, 409, 39 },
-      { 777, 12 }, { 828, 100, 214, 36 }, { 828, 136, 214, 324 } },
-    { 1030, 384, 62, 35, 133, 224, { 134, 358, 582 }, 223, { 849, 13, 137, 35 }, { 983, 11 }, { 357, 11, 401, 39 },
-      { 762, 11 }, { 813, 97, 209, 35 }, { 813, 132, 209, 245 } },
+    { 1050,
+      467,
+      64,
+      36,
+      136,
+      228,
+      { 137, 365, 593 },
+      227,
+      { 865, 14, 140, 36 },
+      { 1003, 12 },
+      { 364, 12, 409, 39 },
+      { 777, 12 },
+      { 828, 100, 214, 36 },
+      { 828, 136, 214, 324 } },
+    { 1030,
+      384,
+      62,
+      35,
+      133,
+      224,
+      { 134, 358, 582 },
+      223,
+      { 849, 13, 137, 35 },
+      { 983, 11 },
+      { 357, 11, 401, 39 },
+      { 762, 11 },
+      { 813, 97, 209, 35 },
+      { 813, 132, 209, 245 } },
     { 400, 300, 48, 26, 80, 80, { 81, 161, 241 }, 79, { 310, 11, 100, 26 }, { 353, 4 }, {}, {}, {}, {} },
 };
 }
@@ -45,14 +69,15 @@ TEST(BrowserOverlay, LayoutFollowsTheOverlaySize)
         EXPECT_EQ(layout.c, expected.c);
         EXPECT_EQ(layout.q, expected.q);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(f.column(i).getBounds(), R(expected.columnX[static_cast<size_t>(i)], expected.h,
-                                                 expected.columnWidth, expected.height - expected.h));
+            EXPECT_EQ(f.column(i).getBounds(),
+                      R(expected.columnX[static_cast<size_t>(i)], expected.h, expected.columnWidth,
+                        expected.height - expected.h));
         EXPECT_EQ(o.keepOpenToggle.getBounds(), expected.keepOpen);
         EXPECT_EQ(o.closeButton.getBounds(), R(expected.close.x, expected.close.y, 39, 39));
 
-        juce::Component* buttons[] = { &o.openButton, &o.saveButton, &o.saveAsButton, &o.renameButton,
-                                       &o.newFolderButton, &o.deleteButton, &o.favoriteButton, &o.favoritesToggle,
-                                       &o.randomizeButton };
+        juce::Component* buttons[] = { &o.openButton,     &o.saveButton,      &o.saveAsButton,
+                                       &o.renameButton,   &o.newFolderButton, &o.deleteButton,
+                                       &o.favoriteButton, &o.favoritesToggle, &o.randomizeButton };
         for (int k = 0; k < 9; ++k)
             EXPECT_EQ(buttons[k]->getBounds(), R(8, expected.h + k * expected.r, expected.c - 16, expected.r)) << k;
 

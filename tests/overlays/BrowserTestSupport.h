@@ -13,8 +13,21 @@ inline juce::MouseEvent dragEvent(juce::Component& component, juce::Point<float>
                                   int clicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), to, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, from, now, clicks, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             to,
+             {},
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             now,
+             from,
+             now,
+             clicks,
+             false };
 }
 
 // A press and release in the middle of a row.
@@ -34,10 +47,7 @@ inline int rowIndex(const BrowserColumn& column, const juce::String& key)
     return -1;
 }
 
-inline void clickKey(BrowserColumn& column, const juce::String& key)
-{
-    clickRow(column, rowIndex(column, key));
-}
+inline void clickKey(BrowserColumn& column, const juce::String& key) { clickRow(column, rowIndex(column, key)); }
 
 // The overlay inside a parent that carries the Dark theme, on a fake library.
 struct BrowserRig

@@ -22,7 +22,10 @@ public:
         juce::String author, description, rootTag;
     };
 
-    FakeDataSource() : favorites(temp.getFolder().getChildFile("favorites.json")) {}
+    FakeDataSource()
+        : favorites(temp.getFolder().getChildFile("favorites.json"))
+    {
+    }
 
     void addFolder(const juce::String& path)
     {
@@ -48,10 +51,7 @@ public:
         currentName = name;
         currentFolder = folder;
     }
-    bool called(const juce::String& entry) const
-    {
-        return std::find(calls.begin(), calls.end(), entry) != calls.end();
-    }
+    bool called(const juce::String& entry) const { return std::find(calls.begin(), calls.end(), entry) != calls.end(); }
     int count(const juce::String& prefix) const
     {
         return static_cast<int>(std::count_if(calls.begin(), calls.end(),
@@ -67,13 +67,14 @@ public:
         {
             const auto parent = path.containsChar('/') ? path.upToLastOccurrenceOf("/", false, false) : juce::String();
             if (parent == folder)
-                rows.push_back({ path.fromLastOccurrenceOf("/", false, false), path, true, path.startsWith("[Factory]") });
+                rows.push_back(
+                    { path.fromLastOccurrenceOf("/", false, false), path, true, path.startsWith("[Factory]") });
         }
         for (const auto& item : items)
             if (item.folder == folder)
-                rows.push_back({ item.name, folder.isEmpty() ? item.name : folder + "/" + item.name, false, item.factory });
-        std::stable_sort(rows.begin(), rows.end(), [](const FileMenuEntry& a, const FileMenuEntry& b)
-        {
+                rows.push_back(
+                    { item.name, folder.isEmpty() ? item.name : folder + "/" + item.name, false, item.factory });
+        std::stable_sort(rows.begin(), rows.end(), [](const FileMenuEntry& a, const FileMenuEntry& b) {
             if (a.isFolder != b.isFolder)
                 return a.isFolder;
             if (a.isFactory != b.isFactory)
@@ -159,7 +160,9 @@ public:
         calls.add("deleteFolder " + folder);
         if (failDelete || folders.count(folder) == 0)
             return false;
-        const auto inside = [&folder](const juce::String& path) { return path == folder || path.startsWith(folder + "/"); };
+        const auto inside = [&folder](const juce::String& path) {
+            return path == folder || path.startsWith(folder + "/");
+        };
         for (auto it = folders.begin(); it != folders.end();)
             it = inside(*it) ? folders.erase(it) : std::next(it);
         items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& i) { return inside(i.folder); }),
@@ -171,8 +174,7 @@ public:
         calls.add("renameFolder " + folder + " -> " + newFolder);
         if (failRename || folders.count(folder) == 0 || folders.count(newFolder) > 0)
             return false;
-        const auto moved = [&](juce::String path)
-        {
+        const auto moved = [&](juce::String path) {
             return path == folder || path.startsWith(folder + "/") ? newFolder + path.substring(folder.length()) : path;
         };
         std::set<juce::String> renamed;

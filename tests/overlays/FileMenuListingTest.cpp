@@ -18,7 +18,8 @@ struct Row
 
 std::ostream& operator<<(std::ostream& out, const Row& row)
 {
-    return out << row.name << " [" << row.key << "]" << (row.isFolder ? " folder" : "") << (row.isFactory ? " factory" : "");
+    return out << row.name << " [" << row.key << "]" << (row.isFolder ? " folder" : "")
+               << (row.isFactory ? " factory" : "");
 }
 
 std::vector<Row> rows(const std::vector<FileMenuEntry>& entries)
@@ -37,10 +38,12 @@ struct FileMenuListingTest : zeltvesk::test::BrowserFixture
 
 TEST(FileMenuEntryOrder, FoldersThenFactoryThenUpperCasedNames)
 {
-    std::vector<FileMenuEntry> entries { { "zeta", "zeta", false, false },    { "Beta", "Beta", true, false },
-                                         { "alpha", "alpha", false, true },   { "[Factory] Simple", "[Factory] Simple", true, true },
-                                         { "_x", "_x", false, false },        { "Gamma", "Gamma", false, false },
-                                         { "banana", "banana", false, false } };
+    std::vector<FileMenuEntry> entries {
+        { "zeta", "zeta", false, false },    { "Beta", "Beta", true, false },
+        { "alpha", "alpha", false, true },   { "[Factory] Simple", "[Factory] Simple", true, true },
+        { "_x", "_x", false, false },        { "Gamma", "Gamma", false, false },
+        { "banana", "banana", false, false }
+    };
     sortFileMenuEntries(entries);
 
     juce::StringArray names;
@@ -70,12 +73,13 @@ TEST_F(FileMenuListingTest, PresetRootShowsStoreItemsAndEmptyUserFolders)
     write("Presets/User/Unscanned.xml", presetText({}));
 
     // Root files appear only through the store; a file saved into F after the rescan appears in F.
-    EXPECT_EQ(rows(adapter.getEntries({})), (std::vector<Row> { { "[Factory] Simple", "[Factory] Simple", true, true },
-                                                                { "Drums", "Drums", true, false },
-                                                                { "F", "F", true, false },
-                                                                { "Root", "Root", false, false } }));
-    EXPECT_EQ(rows(adapter.getEntries("F")), (std::vector<Row> { { "Kick", "F/Kick", false, false },
-                                                                 { "Late", "F/Late", false, false } }));
+    EXPECT_EQ(rows(adapter.getEntries({})),
+              (std::vector<Row> { { "[Factory] Simple", "[Factory] Simple", true, true },
+                                  { "Drums", "Drums", true, false },
+                                  { "F", "F", true, false },
+                                  { "Root", "Root", false, false } }));
+    EXPECT_EQ(rows(adapter.getEntries("F")),
+              (std::vector<Row> { { "Kick", "F/Kick", false, false }, { "Late", "F/Late", false, false } }));
     EXPECT_EQ(rows(adapter.getEntries("[Factory] Simple")),
               (std::vector<Row> { { "Init", "[Factory] Simple/Init", false, true } }));
 }
@@ -87,9 +91,10 @@ TEST_F(FileMenuListingTest, PresetSubFoldersAreBrowsedFromBothRoots)
     write("Presets/Factory/A/B/y.xml", presetText({}));
     PresetMenuAdapter adapter(presets(), favouritesFile());
 
-    EXPECT_EQ(rows(adapter.getEntries("A/B")), (std::vector<Row> { { "Deeper", "A/B/Deeper", true, false },
-                                                                   { "y", "A/B/y", false, true },
-                                                                   { "x", "A/B/x", false, false } }));
+    EXPECT_EQ(rows(adapter.getEntries("A/B")),
+              (std::vector<Row> { { "Deeper", "A/B/Deeper", true, false },
+                                  { "y", "A/B/y", false, true },
+                                  { "x", "A/B/x", false, false } }));
 
     // Names that are not plain path segments list nothing.
     for (const auto* folder : { "..", "A/../..", "/etc", "A//B", "~" })
@@ -108,14 +113,15 @@ TEST_F(FileMenuListingTest, KitMappingsShowFactoryMakerFoldersAndUnscannedUserFi
     adapter.rescan();
     write("KIT Mappings/User/Mine/Two.XML", "<KitMapping/>");
 
-    EXPECT_EQ(rows(adapter.getEntries({})), (std::vector<Row> { { "[Factory] Hardware", "[Factory] Hardware", true, true },
-                                                                { "Empty", "Empty", true, false },
-                                                                { "Mine", "Mine", true, false },
-                                                                { "Top", "Top", false, false } }));
+    EXPECT_EQ(rows(adapter.getEntries({})),
+              (std::vector<Row> { { "[Factory] Hardware", "[Factory] Hardware", true, true },
+                                  { "Empty", "Empty", true, false },
+                                  { "Mine", "Mine", true, false },
+                                  { "Top", "Top", false, false } }));
     EXPECT_EQ(rows(adapter.getEntries("[Factory] Hardware")),
               (std::vector<Row> { { "Maker", "[Factory] Hardware/Maker", true, true } }));
     EXPECT_EQ(rows(adapter.getEntries("[Factory] Hardware/Maker")),
               (std::vector<Row> { { "Box", "[Factory] Hardware/Maker/Box", false, true } }));
-    EXPECT_EQ(rows(adapter.getEntries("Mine")), (std::vector<Row> { { "One", "Mine/One", false, false },
-                                                                    { "Two", "Mine/Two", false, false } }));
+    EXPECT_EQ(rows(adapter.getEntries("Mine")),
+              (std::vector<Row> { { "One", "Mine/One", false, false }, { "Two", "Mine/Two", false, false } }));
 }

@@ -11,7 +11,10 @@ namespace zeltvesk::test
 class PeerMouse
 {
 public:
-    explicit PeerMouse(juce::Component& desktopComponent) : component(desktopComponent) {}
+    explicit PeerMouse(juce::Component& desktopComponent)
+        : component(desktopComponent)
+    {
+    }
 
     void press(juce::Point<int> position) { send(position, juce::ModifierKeys::leftButtonModifier); }
     void drag(juce::Point<int> position) { send(position, juce::ModifierKeys::leftButtonModifier); }
@@ -41,8 +44,7 @@ private:
 // Xlib's default handler turns into an exit. JUCE installs its own handler only in applications.
 inline void ignoreXErrors()
 {
-    static const bool done = []
-    {
+    static const bool done = [] {
         using Handler = int (*)(void*, void*);
         using SetHandler = Handler (*)(Handler);
         if (auto* x11 = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))

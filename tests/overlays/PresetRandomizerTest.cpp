@@ -12,12 +12,16 @@ struct PresetRandomizerTest : zeltvesk::test::BrowserFixture
     void SetUp() override
     {
         BrowserFixture::SetUp();
-        adapter = std::make_unique<PresetMenuAdapter>(presets(), dataRoot.getChildFile("Config/favorites_presets.json"));
+        adapter =
+            std::make_unique<PresetMenuAdapter>(presets(), dataRoot.getChildFile("Config/favorites_presets.json"));
     }
 
     juce::RangedAudioParameter& parameter(const juce::String& id) { return *processor->parameters.getParameter(id); }
     float value(const juce::String& id) { return parameter(id).convertFrom0to1(parameter(id).getValue()); }
-    void set(const juce::String& id, float real) { parameter(id).setValueNotifyingHost(parameter(id).convertTo0to1(real)); }
+    void set(const juce::String& id, float real)
+    {
+        parameter(id).setValueNotifyingHost(parameter(id).convertTo0to1(real));
+    }
 
     void randomizeWithSeed(juce::int64 seed)
     {

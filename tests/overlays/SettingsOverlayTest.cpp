@@ -1,8 +1,8 @@
+#include "overlays/SettingsOverlay.h"
 #include "core/bindings/update/WebPageLauncher.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/DataFolders.h"
 #include "overlays/LinkAddresses.h"
-#include "overlays/SettingsOverlay.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/TestSupport.h"
 #include "tests/overlays/PeerMouse.h"
@@ -32,11 +32,9 @@ struct SettingsScene
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
 
         auto& p = *processor;
-        services = std::make_unique<EditorServices>(EditorServices { p.parameters, p.getSharedSettings(),
-                                                                     *p.presetManager, *p.midiMappingManager, p,
-                                                                     [&p] { return p.getUpdateCheck(); },
-                                                                     p.processorSettings, standalone,
-                                                                     p.parametersChanged });
+        services = std::make_unique<EditorServices>(EditorServices {
+            p.parameters, p.getSharedSettings(), *p.presetManager, *p.midiMappingManager, p,
+            [&p] { return p.getUpdateCheck(); }, p.processorSettings, standalone, p.parametersChanged });
         root.setComponentID("zeltVeskGuiRoot");
         root.setBounds(0, 0, 1050, 467);
         host.addAndMakeVisible(root);
@@ -62,10 +60,7 @@ struct SettingsScene
     PeerMouse mouse { host };
 };
 
-juce::Point<int> xy(const juce::Component& c)
-{
-    return c.getPosition();
-}
+juce::Point<int> xy(const juce::Component& c) { return c.getPosition(); }
 
 // Records what would be opened in the browser and which addresses the links use, restoring
 // both afterwards.
@@ -74,8 +69,7 @@ struct RecordedLinks
     explicit RecordedLinks(const LinkAddresses& addresses)
     {
         LinkAddresses::setForTesting(addresses);
-        core::bindings::update::WebPageLauncher::setOpener([this](const juce::String& address)
-        {
+        core::bindings::update::WebPageLauncher::setOpener([this](const juce::String& address) {
             opened.add(address);
             return true;
         });
@@ -214,7 +208,10 @@ TEST(SettingsOverlay, RowsChangeTheProcessorAtOnce)
 
         int themeCalls = 0;
         juce::String themeName;
-        settings.onThemeChanged = [&](const juce::String& name) { ++themeCalls; themeName = name; };
+        settings.onThemeChanged = [&](const juce::String& name) {
+            ++themeCalls;
+            themeName = name;
+        };
         int calc = -1;
         for (const auto& item : o.themeBox.getItems())
             if (item.text == "CALC (D)")
@@ -288,8 +285,7 @@ TEST(SettingsOverlay, OutputPortListsTheOwnPortAndTheDevices)
     scene.backend.plugIn("Synth", "synth-2");
     o.refreshOutputPorts();
 
-    const auto texts = [&]
-    {
+    const auto texts = [&] {
         juce::StringArray result;
         for (const auto& item : o.portBox.getItems())
             result.add(item.text);
@@ -382,8 +378,9 @@ TEST(SettingsOverlay, LinksOpenTheirAddressOnce)
 {
     SettingsScene scene(false);
     auto& o = *scene.overlay;
-    const auto press = [&](juce::Component& label)
-    { scene.mouse.click(label.getScreenBounds().getCentre() - scene.host.getScreenPosition()); };
+    const auto press = [&](juce::Component& label) {
+        scene.mouse.click(label.getScreenBounds().getCentre() - scene.host.getScreenPosition());
+    };
 
     {
         RecordedLinks links({ "https://example.com/manual", "https://example.com/full", "https://example.com/product",

@@ -1,7 +1,7 @@
+#include "overlays/TutorialOverlay.h"
 #include "editor/VeskLookAndFeel.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/PresetManager.h"
-#include "overlays/TutorialOverlay.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,8 @@ using namespace zeltvesk::test;
 constexpr int chunkBlocks = 32;
 constexpr double minutesPerScene = 4.0;
 
-const juce::File fixtureFile = juce::File(ZELTVESK_SOURCE_DIR).getChildFile("tests/processor/data/block_equivalence.txt");
+const juce::File fixtureFile =
+    juce::File(ZELTVESK_SOURCE_DIR).getChildFile("tests/processor/data/block_equivalence.txt");
 
 struct Fnv
 {
@@ -54,9 +55,9 @@ struct Scene
 {
     const char* name;
     std::function<void(CorvaneZeltVeskProcessor&, std::mt19937&)> setUp;
-    int automateOneIn;  // a random parameter gets a random value
-    int reapplyEvery;   // blocks between set-ups of the scene; 0 never
-    bool switchRate;    // the host prepares again at another rate half-way
+    int automateOneIn; // a random parameter gets a random value
+    int reapplyEvery;  // blocks between set-ups of the scene; 0 never
+    bool switchRate;   // the host prepares again at another rate half-way
 };
 
 void applyMixedScene(CorvaneZeltVeskProcessor& processor, std::mt19937& rng)
@@ -165,8 +166,8 @@ Recording render(const Scene& scene)
         rendered += n;
 
         if (block % chunkBlocks == chunkBlocks - 1)
-            out.lines.push_back(std::to_string(block / chunkBlocks) + " " + hex(midiHash.value) + " " + hex(uiHash.value)
-                                + " " + std::to_string(midiCount) + " " + std::to_string(uiCount));
+            out.lines.push_back(std::to_string(block / chunkBlocks) + " " + hex(midiHash.value) + " "
+                                + hex(uiHash.value) + " " + std::to_string(midiCount) + " " + std::to_string(uiCount));
     }
     out.lines.push_back("end " + hex(midiHash.value) + " " + hex(uiHash.value) + " " + std::to_string(midiCount) + " "
                         + std::to_string(uiCount));
@@ -201,7 +202,8 @@ std::vector<std::string> recordedLines(const std::string& scene)
 
 TEST(BlockEquivalence, MatchesTheRecordedOutputOfEveryScene)
 {
-    if (const char* record = std::getenv("ZELTVESK_RECORD_EQUIVALENCE"); record != nullptr && std::string(record) == "1")
+    if (const char* record = std::getenv("ZELTVESK_RECORD_EQUIVALENCE");
+        record != nullptr && std::string(record) == "1")
     {
         juce::String text;
         for (const auto& scene : scenes())
@@ -223,7 +225,8 @@ TEST(BlockEquivalence, MatchesTheRecordedOutputOfEveryScene)
         ASSERT_GT(expected.size(), 100u);
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
-            ASSERT_EQ(actual[i], expected[i]) << "first difference in chunk " << i << " (blocks of " << chunkBlocks << ")";
+            ASSERT_EQ(actual[i], expected[i])
+                << "first difference in chunk " << i << " (blocks of " << chunkBlocks << ")";
         EXPECT_GT(std::stol(actual.back().substr(actual.back().rfind(' '))), 0) << "the scene must reach the editor";
     }
 }

@@ -92,7 +92,8 @@ TEST(HostStateDetails, PlugInRestoreOfAnUnsyncedStatePlaysOnTheHostTransport)
 {
     zeltvesk::test::useFreshDataRoot();
     ProcessorHarness h;
-    restore(h.processor, "<CorvaneZeltVesk internal_clock_sync=\"0\"><PARAM id=\"density_bd\" value=\"255\"/></CorvaneZeltVesk>");
+    restore(h.processor,
+            "<CorvaneZeltVesk internal_clock_sync=\"0\"><PARAM id=\"density_bd\" value=\"255\"/></CorvaneZeltVesk>");
     EXPECT_EQ((double) HostState::createState(h.processor)[juce::Identifier("internal_clock_sync")], 1.0);
 
     h.playHead.playing = true;

@@ -1,5 +1,5 @@
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/HostState.h"
+#include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
@@ -69,12 +69,27 @@ TEST_F(HostStateTest, SavedStateHasTheBinaryLayoutAndEveryPropertyInOrder)
     auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int) blob.getSize());
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "CorvaneZeltVesk");
-    const juce::StringArray expected { "version", "minCompatibleVersion", "internal_clock_sync", "internal_clock_bpm",
-                                       "midi_output_channel", "midi_output_device_name", "midi_output_device_id",
-                                       "xy_map_animation", "beat_monitor_state", "theme_name", "chaos_type",
-                                       "editor_width", "editor_height", "preset_name", "preset_category",
-                                       "preset_modified", "midi_mapping_name", "midi_mapping_modified",
-                                       "kit1_bd_name", "kit1_sn_name", "kit1_hh_name" };
+    const juce::StringArray expected { "version",
+                                       "minCompatibleVersion",
+                                       "internal_clock_sync",
+                                       "internal_clock_bpm",
+                                       "midi_output_channel",
+                                       "midi_output_device_name",
+                                       "midi_output_device_id",
+                                       "xy_map_animation",
+                                       "beat_monitor_state",
+                                       "theme_name",
+                                       "chaos_type",
+                                       "editor_width",
+                                       "editor_height",
+                                       "preset_name",
+                                       "preset_category",
+                                       "preset_modified",
+                                       "midi_mapping_name",
+                                       "midi_mapping_modified",
+                                       "kit1_bd_name",
+                                       "kit1_sn_name",
+                                       "kit1_hh_name" };
     juce::StringArray names;
     for (int i = 0; i < xml->getNumAttributes(); ++i)
         names.add(xml->getAttributeName(i));
@@ -104,8 +119,8 @@ TEST_F(HostStateTest, RoundTripInThePlugInRestoresEverything)
         p.getSharedSettings().chaosType = 1;
         p.getSharedSettings().editorWidth = 1234;
         p.getSharedSettings().editorHeight = 555;
-        p.presetManager->setCurrentPresetFile(DataFolders::getInstance().getFactoryPresetsFolder()
-                                                  .getChildFile("[Factory] Init.xml"));
+        p.presetManager->setCurrentPresetFile(
+            DataFolders::getInstance().getFactoryPresetsFolder().getChildFile("[Factory] Init.xml"));
         p.presetManager->modified = true;
         p.midiMappingManager->currentName = "My Kit";
         p.midiMappingManager->modified = true;
@@ -143,14 +158,18 @@ TEST_F(HostStateTest, PropertyCases)
 {
     CorvaneZeltVeskProcessor p;
 
-    restore(p, R"(<CorvaneZeltVesk internal_clock_sync="0.0" internal_clock_bpm="300" midi_output_channel="0" chaos_type="hardware" version="9.9" minCompatibleVersion="9.0"/>)");
+    restore(
+        p,
+        R"(<CorvaneZeltVesk internal_clock_sync="0.0" internal_clock_bpm="300" midi_output_channel="0" chaos_type="hardware" version="9.9" minCompatibleVersion="9.0"/>)");
     EXPECT_FALSE(p.transport.useInternalClock); // the plug-in keeps following the host
     EXPECT_EQ(p.getSharedSettings().internalClockSync.load(), 1.0f);
     EXPECT_FLOAT_EQ(p.getSharedSettings().internalTempo.load(), 240.0f);
     EXPECT_EQ(p.voices[0].channelIndex.load(), 0);
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 0);
 
-    restore(p, R"(<CorvaneZeltVesk midi_output_channel="17" chaos_type="HARDWARE"><PARAM id="beat_monitor" value="0.3"/></CorvaneZeltVesk>)");
+    restore(
+        p,
+        R"(<CorvaneZeltVesk midi_output_channel="17" chaos_type="HARDWARE"><PARAM id="beat_monitor" value="0.3"/></CorvaneZeltVesk>)");
     EXPECT_EQ(p.voices[1].channelIndex.load(), 15);
     EXPECT_EQ(p.getSharedSettings().chaosType.load(), 1);
     EXPECT_EQ(p.getSharedSettings().beatMonitorValue.load(), 0.0f);
@@ -167,7 +186,9 @@ TEST_F(HostStateTest, PropertyCases)
 TEST_F(HostStateTest, UnknownPropertiesSurviveAndTheRootIsNormalised)
 {
     CorvaneZeltVeskProcessor p;
-    restore(p, R"(<corvanezeltvesk later_setting="7" theme_name="Light" another="x"><PARAM id="bd_swing" value="-1.1"/></corvanezeltvesk>)");
+    restore(
+        p,
+        R"(<corvanezeltvesk later_setting="7" theme_name="Light" another="x"><PARAM id="bd_swing" value="-1.1"/></corvanezeltvesk>)");
 
     juce::MemoryBlock blob;
     p.getStateInformation(blob);
@@ -223,7 +244,9 @@ TEST_F(HostStateTest, UnreadableParameterValuesKeepTheCurrentValue)
     CorvaneZeltVeskProcessor p;
     setPlain(p, ParameterIds::topographicX, 100.0f);
     setPlain(p, ParameterIds::topographicY, 50.0f);
-    restore(p, R"(<CorvaneZeltVesk><PARAM id="topographic_x" value="nan"/><PARAM id="topographic_y" value="inf"/><PARAM id="density_bd" value="200"/></CorvaneZeltVesk>)");
+    restore(
+        p,
+        R"(<CorvaneZeltVesk><PARAM id="topographic_x" value="nan"/><PARAM id="topographic_y" value="inf"/><PARAM id="density_bd" value="200"/></CorvaneZeltVesk>)");
     EXPECT_EQ(plain(p, ParameterIds::topographicX), 100.0f);
     EXPECT_EQ(plain(p, ParameterIds::topographicY), 50.0f);
     EXPECT_EQ(plain(p, ParameterIds::densityIds[0]), 200.0f);
@@ -243,13 +266,21 @@ TEST_F(HostStateTest, RandomAndMutatedBlobsChangeNothing)
         juce::MemoryBlock blob(valid);
         switch (i % 5)
         {
-            case 0: blob.setSize((size_t) std::uniform_int_distribution<int>(0, 12)(rng)); break;
-            case 1: static_cast<char*>(blob.getData())[std::uniform_int_distribution<int>(0, 3)(rng)] ^= 0x20; break;
-            case 2: static_cast<juce::uint32*>(blob.getData())[1] = 0xFFFFFFFFu;
-                    blob.setSize(blob.getSize() / 2); break;
+            case 0:
+                blob.setSize((size_t) std::uniform_int_distribution<int>(0, 12)(rng));
+                break;
+            case 1:
+                static_cast<char*>(blob.getData())[std::uniform_int_distribution<int>(0, 3)(rng)] ^= 0x20;
+                break;
+            case 2:
+                static_cast<juce::uint32*>(blob.getData())[1] = 0xFFFFFFFFu;
+                blob.setSize(blob.getSize() / 2);
+                break;
             case 3:
                 for (int k = 0; k < 8; ++k)
-                    static_cast<char*>(blob.getData())[(size_t) std::uniform_int_distribution<int>(8, (int) blob.getSize() - 1)(rng)] = byte();
+                    static_cast<char*>(
+                        blob.getData())[(size_t) std::uniform_int_distribution<int>(8, (int) blob.getSize() - 1)(rng)] =
+                        byte();
                 break;
             default:
                 blob.setSize((size_t) std::uniform_int_distribution<int>(0, 400)(rng));

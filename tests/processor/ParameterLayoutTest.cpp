@@ -1,5 +1,5 @@
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "engine/ParameterLayout.h"
+#include "engine/CorvaneZeltVeskProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,12 @@ TEST(ParameterLayout, AllParametersInOrderWithRangesDefaultsAndVersionHints)
 
         switch (row.kind)
         {
-            case 'i': EXPECT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr); break;
-            case 'c': EXPECT_NE(dynamic_cast<juce::AudioParameterChoice*>(p), nullptr); break;
+            case 'i':
+                EXPECT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr);
+                break;
+            case 'c':
+                EXPECT_NE(dynamic_cast<juce::AudioParameterChoice*>(p), nullptr);
+                break;
             default:
                 EXPECT_NE(dynamic_cast<juce::AudioParameterFloat*>(p), nullptr);
                 EXPECT_FLOAT_EQ(range.interval, row.step);
@@ -117,8 +121,8 @@ TEST(ParameterLayout, ChoiceLabels)
         return dynamic_cast<juce::AudioParameterChoice*>(processor.parameters.getParameter(id))->choices;
     };
     EXPECT_EQ(labels("bd_clock_ratio"),
-              juce::StringArray({ "/10", "/9", "/8", "/7", "/6", "/5", "/4", "/3", "/2.5", "/2", "/1.5", "-", "x1.5",
-                                  "x2", "x2.5", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10" }));
+              juce::StringArray({ "/10",  "/9", "/8",   "/7", "/6", "/5", "/4", "/3", "/2.5", "/2", "/1.5", "-",
+                                  "x1.5", "x2", "x2.5", "x3", "x4", "x5", "x6", "x7", "x8",   "x9", "x10" }));
     EXPECT_EQ(labels("linear_priority_sn"), juce::StringArray({ "Priority 1", "Priority 2", "Priority 3" }));
     EXPECT_EQ(labels("note_duration"), juce::StringArray({ "4n", "8n", "16n", "32n", "64n" }));
     EXPECT_EQ(labels("linear_grid"), juce::StringArray({ "64n", "32n", "16n", "8n", "4n", "MIN" }));
@@ -137,9 +141,10 @@ TEST(ParameterLayout, AliasesMapBothWaysOneToOne)
     EXPECT_EQ(fileIds.size(), 55u);
 
     const std::pair<const char*, const char*> samples[] {
-        { "topographic_x", "map_x" }, { "density_sd", "sn_density" }, { "bd_vel_value", "bd_level" },
-        { "accent_bender_slider_4nt", "bender_4nt" }, { "hh_mute_post", "hh_post_mute" },
-        { "bd_swing", "bd_swing" }, { "note_duration", "note_duration" }, { "no_such_id", "no_such_id" },
+        { "topographic_x", "map_x" },         { "density_sd", "sn_density" },
+        { "bd_vel_value", "bd_level" },       { "accent_bender_slider_4nt", "bender_4nt" },
+        { "hh_mute_post", "hh_post_mute" },   { "bd_swing", "bd_swing" },
+        { "note_duration", "note_duration" }, { "no_such_id", "no_such_id" },
     };
     for (const auto& [id, fileId] : samples)
     {

@@ -42,7 +42,9 @@ class ProcessorHarness
 {
 public:
     explicit ProcessorHarness(double sampleRate = 48000.0, int blockSize = 512)
-        : rate(sampleRate), block(blockSize), audio(2, blockSize)
+        : rate(sampleRate),
+          block(blockSize),
+          audio(2, blockSize)
     {
         processor.setPlayHead(&playHead);
         processor.setRateAndBufferSizeDetails(rate, block);
@@ -65,7 +67,8 @@ public:
         for (const auto meta : midi)
         {
             const auto* d = meta.data;
-            out.push_back({ clock + meta.samplePosition, d[0], meta.numBytes > 1 ? d[1] : 0, meta.numBytes > 2 ? d[2] : 0 });
+            out.push_back(
+                { clock + meta.samplePosition, d[0], meta.numBytes > 1 ? d[1] : 0, meta.numBytes > 2 ? d[2] : 0 });
         }
         clock += n;
         if (playHead.playing)

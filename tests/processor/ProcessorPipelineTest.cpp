@@ -233,7 +233,7 @@ TEST(Pipeline, BlendChoosesBetweenTheMapAndTheEuclideanSource)
         return std::pair<int, int> { total, steps };
     };
 
-    EXPECT_EQ(notesPerSecond(0, 32, 1.0f).first, 8);  // Euclidean alone, the first at sample 0
+    EXPECT_EQ(notesPerSecond(0, 32, 1.0f).first, 8); // Euclidean alone, the first at sample 0
     EXPECT_EQ(notesPerSecond(0, 32, 0.0f).first, 0);
     const auto mapOnly = notesPerSecond(255, 0, 0.0f).first;
     EXPECT_GT(mapOnly, 0);

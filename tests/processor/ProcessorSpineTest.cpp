@@ -16,12 +16,10 @@ TEST(NoteSink, WritesStatusBytesForTheChannel)
         juce::uint8 b0, b1, b2;
     };
     const Case cases[] {
-        { 1, 36, 0, 10, 0x89, 36, 0 },    // note-off on channel 10
-        { 0, 38, 100, 10, 0x99, 38, 100 },
-        { 0, 42, 128, 10, 0x99, 42, 127 }, // velocity limited
-        { 0, 200, 90, 1, 0x90, 200 & 0x7F, 90 },
-        { 0, 36, 90, 0, 0x90, 36, 90 },    // channel 0 written on channel 1
-        { 1, 36, 0, 17, 0x8F, 36, 0 },     // above 16 limited to 16
+        { 1, 36, 0, 10, 0x89, 36, 0 },                                              // note-off on channel 10
+        { 0, 38, 100, 10, 0x99, 38, 100 },       { 0, 42, 128, 10, 0x99, 42, 127 }, // velocity limited
+        { 0, 200, 90, 1, 0x90, 200 & 0x7F, 90 }, { 0, 36, 90, 0, 0x90, 36, 90 },    // channel 0 written on channel 1
+        { 1, 36, 0, 17, 0x8F, 36, 0 },                                              // above 16 limited to 16
     };
     for (const auto& c : cases)
     {
@@ -93,7 +91,9 @@ TEST(Audition, QueueKeepsTheNewestWhenNoBlocksRun)
 
     h.processor.auditionVoice(1, -1);
     const auto next = h.renderBlock();
-    EXPECT_EQ(std::count_if(next.begin(), next.end(), [](const auto& e) { return (e.status & 0xf0) == 0x90 && e.velocity > 0; }), 1);
+    EXPECT_EQ(std::count_if(next.begin(), next.end(),
+                            [](const auto& e) { return (e.status & 0xf0) == 0x90 && e.velocity > 0; }),
+              1);
 }
 
 TEST(Audition, TwoAuditionsOfOneVoiceRetrigger)

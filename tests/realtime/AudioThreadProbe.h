@@ -8,7 +8,7 @@ struct ProbeCounts
     long deallocations = 0; // operator delete, all forms
     long mallocs = 0;       // malloc, calloc, realloc (JUCE's heap blocks use them directly)
     long frees = 0;
-    long mutexLocks = 0;    // pthread_mutex_lock and pthread_mutex_trylock
+    long mutexLocks = 0; // pthread_mutex_lock and pthread_mutex_trylock
 };
 
 // Counts the heap calls and mutex locks of the calling thread while it lives.

@@ -71,7 +71,7 @@ public:
     static std::string where(long block, const juce::MidiMessage& m)
     {
         return "block " + std::to_string(block) + ", channel " + std::to_string(m.getChannel()) + ", note "
-               + std::to_string(m.getNoteNumber());
+            + std::to_string(m.getNoteNumber());
     }
 
     long noteOns = 0;
@@ -86,7 +86,8 @@ void expectWellFormed(const MidiChecker& checker)
     EXPECT_EQ(checker.outsideBlock.count, 0) << "event outside its block, first at " << checker.outsideBlock.first;
     EXPECT_EQ(checker.doubleNoteOn.count, 0) << "note-on of a sounding key, first at " << checker.doubleNoteOn.first;
     EXPECT_EQ(checker.strayNoteOff.count, 0) << "note-off of a silent key, first at " << checker.strayNoteOff.first;
-    EXPECT_EQ(checker.noteWhileStopped.count, 0) << "note-on while stopped, first at " << checker.noteWhileStopped.first;
+    EXPECT_EQ(checker.noteWhileStopped.count, 0)
+        << "note-on while stopped, first at " << checker.noteWhileStopped.first;
 }
 
 // One hour of 64-sample blocks in the busy scene under random automation, tempo changes,

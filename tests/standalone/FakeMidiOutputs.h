@@ -44,7 +44,10 @@ private:
 class FakeMidiOutput final : public MidiOutputBackend::Output
 {
 public:
-    explicit FakeMidiOutput(FakeDeviceRecord& r) : record(r) {}
+    explicit FakeMidiOutput(FakeDeviceRecord& r)
+        : record(r)
+    {
+    }
 
     ~FakeMidiOutput() override
     {

@@ -39,7 +39,10 @@ protected:
         output = std::make_unique<StandaloneMidiOutput>(standalone, allNotesOff, onChanged);
     }
 
-    void select(const juce::String& name, const juce::String& identifier) { output->setMidiOutputDevice({ name, identifier }); }
+    void select(const juce::String& name, const juce::String& identifier)
+    {
+        output->setMidiOutputDevice({ name, identifier });
+    }
 
     // Like the processor: a raised all-notes-off turns the block into note-offs, else one note sounds.
     void block()
@@ -75,7 +78,8 @@ TEST_F(StandaloneOutputTest, StartsOnItsVirtualPortOrWithoutOutput)
         int mode;
         const char* display;
     };
-    for (const auto& c : { Case { true, 0, "Zelt Vesk (Virtual)" }, Case { false, -1, "(No built-in port - pick a device)" } })
+    for (const auto& c :
+         { Case { true, 0, "Zelt Vesk (Virtual)" }, Case { false, -1, "(No built-in port - pick a device)" } })
     {
         SCOPED_TRACE(c.display);
         backend.virtualPortsSupported = c.portsSupported;
@@ -114,8 +118,11 @@ TEST_F(StandaloneOutputTest, PluginHasNoPortAndOpensNoDevice)
 TEST(StandaloneOutputFind, MatchesIdentifierThenNameButNeverTheOwnPort)
 {
     juce::Array<juce::MidiDeviceInfo> available;
-    for (const auto& [name, identifier] : { std::pair { "Zelt Vesk", "id-own" }, { "Synth", "id-1" }, { "Synth", "id-2" },
-                                            { "Drums", "id-3" }, { "Zelt Vesk", "id-4" } })
+    for (const auto& [name, identifier] : { std::pair { "Zelt Vesk", "id-own" },
+                                            { "Synth", "id-1" },
+                                            { "Synth", "id-2" },
+                                            { "Drums", "id-3" },
+                                            { "Zelt Vesk", "id-4" } })
         available.add({ name, identifier });
     struct Case
     {

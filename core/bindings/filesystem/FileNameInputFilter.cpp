@@ -29,10 +29,7 @@ juce::String dropForbidden(const juce::String& text, bool atStart)
 }
 }
 
-juce::String FileNameInputFilter::sanitise(const juce::String& text)
-{
-    return dropForbidden(text, true);
-}
+juce::String FileNameInputFilter::sanitise(const juce::String& text) { return dropForbidden(text, true); }
 
 bool FileNameInputFilter::isReservedName(const juce::String& text)
 {

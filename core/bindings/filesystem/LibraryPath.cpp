@@ -22,14 +22,13 @@ bool liesWithin(const juce::String& path, const juce::String& rootPath)
 }
 }
 
-bool isRefusedSegmentCharacter(juce::juce_wchar c)
-{
-    return c == '/' || c == '\\' || c < 0x20 || c == 0x7f;
-}
+bool isRefusedSegmentCharacter(juce::juce_wchar c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; }
 
 bool isSymbolicLink(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
@@ -38,7 +37,7 @@ bool isPlainName(const juce::String& segment)
     if (segment.isEmpty() || segment == "." || segment == ".." || segment.startsWithChar('~'))
         return false;
 
-    for (auto p = segment.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = segment.getCharPointer(); ! p.isEmpty(); ++p)
         if (isRefusedSegmentCharacter(*p))
             return false;
     return true;
@@ -56,12 +55,12 @@ juce::File resolveLibraryPath(const juce::File& root, const juce::String& relati
     juce::File result = root;
     for (const auto& segment : segments)
     {
-        if (!isPlainName(segment))
+        if (! isPlainName(segment))
             return {};
         result = result.getChildFile(segment);
     }
 
-    if (!result.isAChildOf(root))
+    if (! result.isAChildOf(root))
         return {};
 
     // A link anywhere on the way may point elsewhere; compare where each existing part really is.
@@ -70,13 +69,13 @@ juce::File resolveLibraryPath(const juce::File& root, const juce::String& relati
     for (const auto& segment : segments)
     {
         step = step.getChildFile(segment);
-        if (!isSymbolicLink(step))
+        if (! isSymbolicLink(step))
             continue;
 
         if (rootReal.isEmpty())
             rootReal = canonicalPath(root);
         const auto stepReal = canonicalPath(step);
-        if (rootReal.isEmpty() || stepReal.isEmpty() || !liesWithin(stepReal, rootReal))
+        if (rootReal.isEmpty() || stepReal.isEmpty() || ! liesWithin(stepReal, rootReal))
             return {};
     }
     return result;

@@ -41,8 +41,8 @@ int hexValue(Byte b)
 bool isNameChar(char c)
 {
     const auto b = (Byte) c;
-    return isDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || c == '_' || c == '-'
-           || c == ':' || c == '.';
+    return isDigit(b) || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || c == '_' || c == '-' || c == ':'
+        || c == '.';
 }
 
 size_t skipName(const char* data, size_t numBytes, size_t at)
@@ -281,7 +281,9 @@ juce::String findJsonHazard(const char* data, size_t numBytes, int maxDepth)
             if (digits > 18)
                 return "number out of range";
             if (i < numBytes && p[i] == '.')
-                for (++i; i < numBytes && isDigit(p[i]); ++i) {}
+                for (++i; i < numBytes && isDigit(p[i]); ++i)
+                {
+                }
             if (i < numBytes && (p[i] == 'e' || p[i] == 'E'))
             {
                 ++i;

@@ -40,11 +40,11 @@ bool writeAll(int fd, const char* data, size_t numBytes)
 
 bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
-    if (!file.existsAsFile() || file.getSize() > maxBytes)
+    if (! file.existsAsFile() || file.getSize() > maxBytes)
         return false;
 
     juce::FileInputStream in(file);
-    if (!in.openedOk())
+    if (! in.openedOk())
         return false;
 
     // The size is checked again on the bytes read: the file may grow after the first look.
@@ -72,7 +72,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const j
 
     // JUCE's parser takes a document cut off inside a tag without an error; a whole document
     // always ends with '>'.
-    if (!text.trimEnd().endsWithChar('>'))
+    if (! text.trimEnd().endsWithChar('>'))
         return nullptr;
 
     // parseXML hands back partial trees; a document with any parse error counts as unreadable.
@@ -86,7 +86,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const j
 std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file)
 {
     juce::String text;
-    if (!readTextFile(file, text))
+    if (! readTextFile(file, text))
         return nullptr;
     return parseXmlText(text, file.getFullPathName());
 }
@@ -101,7 +101,7 @@ std::unique_ptr<juce::XmlElement> parseXmlFromBinary(const void* data, int sizeI
     const auto numBytes = juce::jmin((size_t) length, (size_t) sizeInBytes - 8);
     juce::String text;
     if (numBytes == 0 || numBytes > (size_t) maxXmlFileBytes
-        || !decodeOutsideText(static_cast<const char*>(data) + 8, numBytes, "state", text))
+        || ! decodeOutsideText(static_cast<const char*>(data) + 8, numBytes, "state", text))
         return nullptr;
     return parseXmlText(text, "state");
 }
@@ -123,19 +123,21 @@ juce::var parseJsonText(const juce::String& text, const juce::String& sourceName
 
 bool writeFileAtomically(const juce::File& file, const void* data, size_t numBytes)
 {
-    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().isDirectory())
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return false;
     if (writeFailsForTesting(file))
         return false;
 
-    auto pattern = file.getParentDirectory().getChildFile("." + file.getFileName() + ".XXXXXX")
-                       .getFullPathName().toStdString();
+    auto pattern =
+        file.getParentDirectory().getChildFile("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
 
     // mkstemp creates 0600; keep the mode of the file being replaced, else the usual one.
-    struct stat old {};
+    struct stat old
+    {
+    };
     const auto mode = ::stat(file.getFullPathName().toRawUTF8(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd, mode) == 0;
     ok = ok && writeAll(fd, static_cast<const char*>(data), numBytes);
@@ -143,7 +145,7 @@ bool writeFileAtomically(const juce::File& file, const void* data, size_t numByt
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
 
-    if (!ok)
+    if (! ok)
         ::unlink(pattern.c_str());
     return ok;
 }
@@ -157,9 +159,9 @@ bool renameWithoutReplacing(const juce::File& source, const juce::File& target)
 {
     if (source == juce::File() || target == juce::File())
         return false;
-    return ::renameat2(AT_FDCWD, source.getFullPathName().toRawUTF8(), AT_FDCWD,
-                       target.getFullPathName().toRawUTF8(), RENAME_NOREPLACE)
-           == 0;
+    return ::renameat2(AT_FDCWD, source.getFullPathName().toRawUTF8(), AT_FDCWD, target.getFullPathName().toRawUTF8(),
+                       RENAME_NOREPLACE)
+        == 0;
 }
 
 void setWriteFailureHookForTesting(std::function<bool(const juce::File&)> shouldFail)

@@ -46,7 +46,7 @@ bool isDecimalNumber(const std::string& s)
 std::string withoutPlus(const juce::String& text)
 {
     std::string s = text.trim().toStdString();
-    if (!s.empty() && s[0] == '+')
+    if (! s.empty() && s[0] == '+')
         s.erase(0, 1);
     return s;
 }
@@ -55,13 +55,13 @@ std::string withoutPlus(const juce::String& text)
 bool parseStrictDouble(const juce::String& text, double& value)
 {
     const std::string trimmed = text.trim().toStdString();
-    if (!isDecimalNumber(trimmed))
+    if (! isDecimalNumber(trimmed))
         return false;
 
     const std::string s = withoutPlus(text);
     double parsed = 0.0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), parsed);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(parsed))
+    if (error != std::errc() || end != s.data() + s.size() || ! std::isfinite(parsed))
         return false;
 
     value = parsed;
@@ -71,11 +71,11 @@ bool parseStrictDouble(const juce::String& text, double& value)
 bool parseStrictInt(const juce::String& text, int& value)
 {
     const std::string s = withoutPlus(text);
-    const size_t first = (!s.empty() && s[0] == '-') ? 1 : 0;
+    const size_t first = (! s.empty() && s[0] == '-') ? 1 : 0;
     if (s.size() == first || (first == 1 && text.trim().startsWithChar('+')))
         return false;
     for (size_t i = first; i < s.size(); ++i)
-        if (!isDigit(s[i]))
+        if (! isDigit(s[i]))
             return false;
 
     int parsed = 0;

@@ -12,7 +12,9 @@ namespace
 {
 bool existsOrIsLink(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
@@ -28,7 +30,7 @@ bool ensureFolder(const juce::File& folder)
 {
     if (folder.isDirectory())
         return true;
-    if (!ensureFolder(folder.getParentDirectory()))
+    if (! ensureFolder(folder.getParentDirectory()))
         return false;
     return ::mkdir(folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
 }
@@ -41,8 +43,8 @@ juce::String escapePath(const juce::String& path)
     for (const char* p = path.toRawUTF8(); *p != 0; ++p)
     {
         const auto c = (unsigned char) *p;
-        if (juce::CharacterFunctions::isLetterOrDigit((char) c) || c == '/' || c == '-' || c == '_'
-            || c == '.' || c == '~')
+        if (juce::CharacterFunctions::isLetterOrDigit((char) c) || c == '/' || c == '-' || c == '_' || c == '.'
+            || c == '~')
         {
             escaped += (char) c;
         }
@@ -90,20 +92,20 @@ bool writeAllAndClose(int fd, const std::string& text)
 
 bool moveToTrash(const juce::File& fileOrFolder)
 {
-    if (fileOrFolder == juce::File() || !existsOrIsLink(fileOrFolder))
+    if (fileOrFolder == juce::File() || ! existsOrIsLink(fileOrFolder))
         return false;
 
     const auto trash = getTrashFolder();
     const auto filesFolder = trash.getChildFile("files");
     const auto infoFolder = trash.getChildFile("info");
-    if (!ensureFolder(filesFolder) || !ensureFolder(infoFolder))
+    if (! ensureFolder(filesFolder) || ! ensureFolder(infoFolder))
         return false;
     if (fileOrFolder == trash || trash.isAChildOf(fileOrFolder) || fileOrFolder.isAChildOf(trash))
         return false;
 
     const auto now = juce::Time::getCurrentTime().formatted("%Y-%m-%dT%H:%M:%S");
-    const auto info = "[Trash Info]\nPath=" + escapePath(fileOrFolder.getFullPathName())
-                      + "\nDeletionDate=" + now + "\n";
+    const auto info =
+        "[Trash Info]\nPath=" + escapePath(fileOrFolder.getFullPathName()) + "\nDeletionDate=" + now + "\n";
 
     for (int attempt = 0; attempt < 10000; ++attempt)
     {
@@ -121,7 +123,7 @@ bool moveToTrash(const juce::File& fileOrFolder)
             return false;
         }
 
-        if (!writeAllAndClose(fd, info.toStdString()))
+        if (! writeAllAndClose(fd, info.toStdString()))
         {
             infoFile.deleteFile();
             return false;
@@ -138,7 +140,7 @@ bool moveToTrash(const juce::File& fileOrFolder)
 
         const bool nameTaken = errno == EEXIST;
         infoFile.deleteFile();
-        if (!nameTaken)
+        if (! nameTaken)
             return false;
     }
     return false;

@@ -75,8 +75,7 @@ juce::int64 readMilliseconds(const juce::var& value)
 {
     if (value.isInt() || value.isInt64())
         return static_cast<juce::int64>(value);
-    if (value.isDouble() && std::isfinite(static_cast<double>(value))
-        && std::abs(static_cast<double>(value)) < 9.0e18)
+    if (value.isDouble() && std::isfinite(static_cast<double>(value)) && std::abs(static_cast<double>(value)) < 9.0e18)
         return static_cast<juce::int64>(static_cast<double>(value));
     return 0;
 }
@@ -148,10 +147,7 @@ bool InstallFlagGuard::tryClaim(const juce::String& configFolderPath)
     return claimed.insert(configFolderPath).second;
 }
 
-void InstallFlagGuard::release(const juce::String& configFolderPath)
-{
-    claimed.erase(configFolderPath);
-}
+void InstallFlagGuard::release(const juce::String& configFolderPath) { claimed.erase(configFolderPath); }
 
 UpdateCheck::UpdateCheck(UpdateCheckConfig configToUse)
     : juce::Thread("UpdateCheck"),
@@ -188,10 +184,7 @@ UpdateCheckConfig UpdateCheck::makeBuiltInConfig(juce::int32 wrapperType, const 
     return { ZELTVESK_UPDATE_ENDPOINT, currentVersion, wrapperType, configFolder };
 }
 
-void UpdateCheck::setOnResult(ResultCallback callback)
-{
-    onResult = std::move(callback);
-}
+void UpdateCheck::setOnResult(ResultCallback callback) { onResult = std::move(callback); }
 
 UpdateCheckResult UpdateCheck::getResult() const
 {
@@ -203,8 +196,8 @@ UpdateCheckResult UpdateCheck::getResult() const
     result.url = info->url;
     result.critical = info->critical;
     result.available = info->enabled && info->url.isNotEmpty()
-                       && compareVersions(info->version, config.currentVersion) > 0
-                       && (info->minVersion.isEmpty() || compareVersions(config.currentVersion, info->minVersion) < 0);
+        && compareVersions(info->version, config.currentVersion) > 0
+        && (info->minVersion.isEmpty() || compareVersions(config.currentVersion, info->minVersion) < 0);
     return result;
 }
 
@@ -299,9 +292,8 @@ std::optional<UpdateInfo> UpdateCheck::parseUpdateInfo(const juce::String& jsonT
 juce::URL UpdateCheck::buildRequestUrl(const juce::String& feedUrl, const UpdateCheckConfig& config,
                                        bool sendFirstReport)
 {
-    auto url = juce::URL(feedUrl)
-                   .withParameter("v", normaliseVersion(config.currentVersion))
-                   .withParameter("os", "linux");
+    auto url =
+        juce::URL(feedUrl).withParameter("v", normaliseVersion(config.currentVersion)).withParameter("os", "linux");
 
     if (config.reportsClapFormat)
         url = url.withParameter("p", "clap");
@@ -320,14 +312,15 @@ bool UpdateCheck::isAcceptableFeedUrl(const juce::String& address)
     if (address.startsWithIgnoreCase("https://"))
         return true;
 
-    const auto authority = address.substring(7).upToFirstOccurrenceOf("/", false, false)
+    const auto authority = address.substring(7)
+                               .upToFirstOccurrenceOf("/", false, false)
                                .upToFirstOccurrenceOf("?", false, false)
                                .upToFirstOccurrenceOf("#", false, false);
     if (authority == "127.0.0.1")
         return true;
     const auto port = authority.fromFirstOccurrenceOf("127.0.0.1:", false, false);
     return authority.startsWith("127.0.0.1:") && port.isNotEmpty() && port.length() <= 5
-           && port.containsOnly("0123456789");
+        && port.containsOnly("0123456789");
 }
 
 void UpdateCheck::timerCallback()
@@ -374,16 +367,14 @@ void UpdateCheck::run()
     if (answer.has_value())
     {
         const auto checkedAt = juce::Time::currentTimeMillis();
-        juce::MessageManager::callAsync([target = anchor, newInfo = *answer, checkedAt]
-        {
+        juce::MessageManager::callAsync([target = anchor, newInfo = *answer, checkedAt] {
             if (auto* check = target.get())
                 check->handleSuccess(newInfo, checkedAt);
         });
     }
     else if (sendsFirstReport)
     {
-        juce::MessageManager::callAsync([target = anchor]
-        {
+        juce::MessageManager::callAsync([target = anchor] {
             if (auto* check = target.get())
                 check->handleFailure();
         });
@@ -496,10 +487,7 @@ void UpdateCheck::handleSuccess(const UpdateInfo& newInfo, juce::int64 checkedAt
         onResult(getResult());
 }
 
-void UpdateCheck::handleFailure()
-{
-    releaseFirstReportClaim();
-}
+void UpdateCheck::handleFailure() { releaseFirstReportClaim(); }
 
 void UpdateCheck::releaseFirstReportClaim()
 {
@@ -559,13 +547,7 @@ std::optional<bool> UpdateCheck::readMarker() const
     return static_cast<bool>(object->getProperty("install_flag_sent"));
 }
 
-juce::File UpdateCheck::getCacheFile() const
-{
-    return config.configFolder.getChildFile(cacheFileName);
-}
+juce::File UpdateCheck::getCacheFile() const { return config.configFolder.getChildFile(cacheFileName); }
 
-juce::File UpdateCheck::getMarkerFile() const
-{
-    return config.configFolder.getChildFile(markerFileName);
-}
+juce::File UpdateCheck::getMarkerFile() const { return config.configFolder.getChildFile(markerFileName); }
 }

@@ -64,9 +64,7 @@ private:
 
 // Asks the update endpoint for a newer version on a thread of its own; everything but the
 // request runs on the message thread. The editor arms the one-shot timer with 4000 ms.
-class UpdateCheck : public juce::Thread,
-                    public juce::Timer,
-                    public juce::ChangeListener
+class UpdateCheck : public juce::Thread, public juce::Timer, public juce::ChangeListener
 {
 public:
     using ResultCallback = std::function<void(const UpdateCheckResult&)>;

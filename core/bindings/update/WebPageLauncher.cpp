@@ -62,8 +62,5 @@ bool WebPageLauncher::open(const juce::String& address)
     return launchXdgOpen(address);
 }
 
-void WebPageLauncher::setOpener(Opener replacement)
-{
-    replacementOpener() = std::move(replacement);
-}
+void WebPageLauncher::setOpener(Opener replacement) { replacementOpener() = std::move(replacement); }
 }

@@ -45,7 +45,8 @@ ScheduledNote makeNote(const NoteRequest& r, int64_t onTime, int32_t state)
 }
 }
 
-NoteScheduler::NoteScheduler(int cap) : capacity(std::max(cap, 1))
+NoteScheduler::NoteScheduler(int cap)
+    : capacity(std::max(cap, 1))
 {
     notes.reserve((size_t) capacity);
     due.reserve((size_t) capacity);
@@ -78,8 +79,8 @@ ScheduleResult NoteScheduler::schedule(const NoteRequest& request, NoteSink& sin
     return ScheduleResult::queued;
 }
 
-ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTime, int sampleOffset,
-                                        NoteReason reason, NoteSink& sink)
+ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTime, int sampleOffset, NoteReason reason,
+                                        NoteSink& sink)
 {
     if (notes.empty() && ! anyStacking)
         singleSounding = true;
@@ -114,7 +115,8 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
     {
         if (! merging)
             break;
-        if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note) || n.onTime != onTime)
+        if (n.state != stateSounding || ! samePitch(n, request.group, request.voice, request.note)
+            || n.onTime != onTime)
             continue;
 
         const bool sameTag = n.tag == request.tag;
@@ -141,8 +143,8 @@ ScheduleResult NoteScheduler::startNote(const NoteRequest& request, int64_t onTi
     return ScheduleResult::started;
 }
 
-bool NoteScheduler::endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset,
-                                     NoteReason reason, NoteSink& sink)
+bool NoteScheduler::endSoundingPitch(const NoteRequest& request, bool sameTagOnly, int sampleOffset, NoteReason reason,
+                                     NoteSink& sink)
 {
     bool otherTagSounding = false;
     for (size_t i = 0; i < notes.size();)
@@ -321,7 +323,8 @@ bool NoteScheduler::processOffsOnly(int64_t blockEnd, NoteSink& sink)
         }
     }
     if (anyErased)
-        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const auto& n) { return n.state == -1; }), notes.end());
+        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const auto& n) { return n.state == -1; }),
+                    notes.end());
     return true;
 }
 
@@ -332,10 +335,8 @@ int NoteScheduler::removeMatching(const Filter& filter, int sampleOffset, NoteSi
     {
         const auto& n = notes[i];
         const bool matches = (filter.group < 0 || filter.group == n.group)
-                             && (filter.voice < 0 || filter.voice == n.voice)
-                             && (filter.note < 0 || filter.note == n.note)
-                             && (filter.tag == INT_MIN || filter.tag == n.tag)
-                             && (filter.tag2 == INT_MIN || filter.tag2 == n.tag2);
+            && (filter.voice < 0 || filter.voice == n.voice) && (filter.note < 0 || filter.note == n.note)
+            && (filter.tag == INT_MIN || filter.tag == n.tag) && (filter.tag2 == INT_MIN || filter.tag2 == n.tag2);
         if (! matches)
         {
             ++i;

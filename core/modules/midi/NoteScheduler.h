@@ -112,8 +112,8 @@ public:
     void process(int numSamples, NoteSink& sink);
     int removeMatching(const Filter& filter, int sampleOffset, NoteSink& sink);
 
-    ScheduleResult startNote(const NoteRequest& request, int64_t onTime, int sampleOffset,
-                             NoteReason reason, NoteSink& sink);
+    ScheduleResult startNote(const NoteRequest& request, int64_t onTime, int sampleOffset, NoteReason reason,
+                             NoteSink& sink);
     bool endNote(size_t index, int sampleOffset, NoteReason reason, NoteSink& sink);
 
     const std::vector<ScheduledNote>& getNotes() const noexcept { return notes; }

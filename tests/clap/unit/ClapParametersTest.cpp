@@ -27,13 +27,15 @@ public:
 struct Captured
 {
     std::vector<std::vector<uint8_t>> events;
-    clap_output_events_t list { this, [](const clap_output_events_t* l, const clap_event_header_t* e)
-                                {
-                                    const auto* bytes = reinterpret_cast<const uint8_t*>(e);
-                                    static_cast<Captured*>(l->ctx)->events.emplace_back(bytes, bytes + e->size);
-                                    return true;
-                                } };
-    const clap_event_header_t* at(size_t i) const { return reinterpret_cast<const clap_event_header_t*>(events[i].data()); }
+    clap_output_events_t list { this, [](const clap_output_events_t* l, const clap_event_header_t* e) {
+                                   const auto* bytes = reinterpret_cast<const uint8_t*>(e);
+                                   static_cast<Captured*>(l->ctx)->events.emplace_back(bytes, bytes + e->size);
+                                   return true;
+                               } };
+    const clap_event_header_t* at(size_t i) const
+    {
+        return reinterpret_cast<const clap_event_header_t*>(events[i].data());
+    }
 };
 
 TEST(ClapParametersTest, CollidingOrInvalidHostIdsFailTheBuild)
