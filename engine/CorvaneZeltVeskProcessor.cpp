@@ -9,6 +9,7 @@
 #include "library/DataFolders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 using core::modules::midi::NoteMessage;
@@ -39,22 +40,54 @@ int VeskNoteSink::noteOff(const NoteMessage& message)
     return 0;
 }
 
+namespace
+{
+// Same bytes and order as MidiBuffer::addEvent; a note landing after every stored event (the usual
+// case) is appended straight into the storage instead of going through the general insert.
+void addNoteEvent(juce::MidiBuffer& midi, juce::uint8 status, juce::uint8 note, juce::uint8 velocity, int sampleNumber)
+{
+    auto& data = midi.data;
+    const int size = data.size();
+    const juce::uint8* raw = data.begin();
+    int offset = 0;
+    while (offset < size)
+    {
+        juce::int32 time;
+        std::memcpy(&time, raw + offset, sizeof(time));
+        if (time > sampleNumber)
+            break;
+        juce::uint16 length;
+        std::memcpy(&length, raw + offset + sizeof(time), sizeof(length));
+        offset += (int) (sizeof(time) + sizeof(length)) + length;
+    }
+    if (offset < size)
+    {
+        const juce::uint8 bytes[] { status, note, velocity };
+        midi.addEvent(bytes, 3, sampleNumber);
+        return;
+    }
+    const auto time = (juce::int32) sampleNumber;
+    const juce::uint16 length = 3;
+    juce::uint8 event[sizeof(time) + sizeof(length) + 3];
+    std::memcpy(event, &time, sizeof(time));
+    std::memcpy(event + sizeof(time), &length, sizeof(length));
+    event[6] = status;
+    event[7] = note;
+    event[8] = velocity;
+    data.addArray(static_cast<const juce::uint8*>(event), (int) sizeof(event));
+}
+}
+
 void writeNoteToBuffer(juce::MidiBuffer& midi, const NoteMessage& message, int channel)
 {
     const int c = juce::jmin(channel - 1, 15);
     const auto channelBits = (juce::uint8)(c < 0 ? 0 : c);
     const auto note = (juce::uint8)(message.note & 0x7F);
     if (message.kind == 0)
-    {
-        const auto velocity = (juce::uint8) juce::jmin((int) message.velocity, 127);
-        const juce::uint8 bytes[] { (juce::uint8)(0x90 | channelBits), note, velocity };
-        midi.addEvent(bytes, 3, message.sampleOffset);
-    }
+        addNoteEvent(midi, (juce::uint8)(0x90 | channelBits), note,
+                     (juce::uint8) juce::jmin((int) message.velocity, 127), message.sampleOffset);
     else
-    {
-        const juce::uint8 bytes[] { (juce::uint8)(0x80 | channelBits), note, 0 };
-        midi.addEvent(bytes, 3, message.sampleOffset);
-    }
+        addNoteEvent(midi, (juce::uint8)(0x80 | channelBits), note, 0, message.sampleOffset);
 }
 
 void CorvaneZeltVeskProcessor::setSeedForTesting(std::optional<uint32_t> seed) { testSeed = seed; }
