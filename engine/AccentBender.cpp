@@ -2,6 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// Truncation without the library call: values this large are whole already, and NaN passes.
+template <typename Float>
+Float truncated(Float x) noexcept
+{
+    constexpr Float whole = Float(1) / std::numeric_limits<Float>::epsilon();
+    return std::abs(x) < whole ? (Float) (int64_t) x : x;
+}
+}
 
 void AccentBender::setSlider(int index, float weight) noexcept
 {
@@ -12,7 +25,9 @@ void AccentBender::setSlider(int index, float weight) noexcept
 void AccentBender::setTransport(double ppq, double bpm, double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    barPhase = static_cast<float>(std::fmod(ppq, 4.0) * 0.25);
+    // fmod's remainder: it is representable, so the subtraction is exact. A zero may lose its
+    // sign, which the phase never shows, since every offset is nonzero.
+    barPhase = static_cast<float>((ppq - 4.0 * truncated(ppq * 0.25)) * 0.25);
     phaseStep = static_cast<float>(bpm / 60.0 * 0.25 / sampleRate);
 }
 
@@ -20,7 +35,8 @@ int AccentBender::apply(uint8_t velocity, int sampleOffset) const noexcept
 {
     constexpr float twoPi = 6.28318530717958647692f;
 
-    const float phase = std::fmod(barPhase + static_cast<float>(sampleOffset) * phaseStep, 1.0f);
+    const float turns = barPhase + static_cast<float>(sampleOffset) * phaseStep;
+    const float phase = turns - truncated(turns);
 
     float sum = 0.0f;
     float weightTotal = 0.0f;
