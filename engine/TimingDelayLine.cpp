@@ -22,17 +22,23 @@ void TimingDelayLine::setHumanize(float value) noexcept { humanize = std::clamp(
 int64_t TimingDelayLine::nextDelay()
 {
     const double samplesPerBeat = sampleRate * 60.0 / bpm;
-    const float s = std::clamp(shift, 0.0f, 126.0f);
 
-    int64_t late = 0;
-    if (s >= lateShiftStart)
+    // The late part follows only the tempo and the shift, which hold for many notes in a row.
+    if (samplesPerBeat != lateSamplesPerBeat || shift != lateShift)
     {
-        const int i = std::clamp(static_cast<int>(s - 64.0f), 0, 62);
-        const float f = s - std::floor(s);
-        const double ticks = (f < 0.001f || i >= 62)
-            ? lateShiftTicks[(size_t) i]
-            : lateShiftTicks[(size_t) i] + (lateShiftTicks[(size_t) i + 1] - lateShiftTicks[(size_t) i]) * f;
-        late = static_cast<int64_t>(samplesPerBeat * ticks / 1920.0);
+        lateSamplesPerBeat = samplesPerBeat;
+        lateShift = shift;
+        const float s = std::clamp(shift, 0.0f, 126.0f);
+        lateSamples = 0;
+        if (s >= lateShiftStart)
+        {
+            const int i = std::clamp(static_cast<int>(s - 64.0f), 0, 62);
+            const float f = s - std::floor(s);
+            const double ticks = (f < 0.001f || i >= 62)
+                ? lateShiftTicks[(size_t) i]
+                : lateShiftTicks[(size_t) i] + (lateShiftTicks[(size_t) i + 1] - lateShiftTicks[(size_t) i]) * f;
+            lateSamples = static_cast<int64_t>(samplesPerBeat * ticks / 1920.0);
+        }
     }
 
     int64_t human = 0;
@@ -43,7 +49,7 @@ int64_t TimingDelayLine::nextDelay()
     }
 
     // Humanize never moves a note earlier than its unshifted time.
-    return std::max<int64_t>(late + human, 0);
+    return std::max<int64_t>(lateSamples + human, 0);
 }
 
 void TimingDelayLine::addNote(const juce::MidiMessage& noteOn, int sampleOffset, int channel, juce::MidiBuffer* midi)

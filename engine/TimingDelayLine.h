@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     double bpm = 120.0;
     float shift = 63.0f;
     float humanize = 0.0f;
+    double lateSamplesPerBeat = std::numeric_limits<double>::quiet_NaN();
+    float lateShift = 0.0f;
+    int64_t lateSamples = 0;
     int64_t clock = 0;
     std::mt19937 generator;
     std::normal_distribution<float> gaussian { 0.0f, 1.0f };
