@@ -7,12 +7,13 @@
 
 namespace zeltvesk::test
 {
-// A mouse event at (x, y) of the component, as the component's own handlers receive it.
-inline juce::MouseEvent mouseAt(juce::Component& component, int x, int y, int clicks = 1)
+// A mouse event of the component at `to`, pressed at `from`, as its own handlers receive it.
+inline juce::MouseEvent dragEvent(juce::Component& component, juce::Point<float> from, juce::Point<float> to,
+                                  int clicks = 1)
 {
-    const juce::Point<float> position { static_cast<float>(x), static_cast<float>(y) };
+    const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
+             to,
              {},
              1.0f,
              0.0f,
@@ -21,11 +22,18 @@ inline juce::MouseEvent mouseAt(juce::Component& component, int x, int y, int cl
              0.0f,
              &component,
              &component,
-             juce::Time::getCurrentTime(),
-             position,
-             juce::Time::getCurrentTime(),
+             now,
+             from,
+             now,
              clicks,
              false };
+}
+
+// A mouse event at (x, y) of the component, pressed there.
+inline juce::MouseEvent mouseAt(juce::Component& component, int x, int y, int clicks = 1)
+{
+    const juce::Point<float> position { static_cast<float>(x), static_cast<float>(y) };
+    return dragEvent(component, position, position, clicks);
 }
 
 // The Dark theme, as the editor hands it to its widgets.

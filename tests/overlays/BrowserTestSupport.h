@@ -9,27 +9,6 @@
 
 namespace zeltvesk::test
 {
-inline juce::MouseEvent dragEvent(juce::Component& component, juce::Point<float> from, juce::Point<float> to,
-                                  int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             to,
-             {},
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             from,
-             now,
-             clicks,
-             false };
-}
-
 // A press and release in the middle of a row.
 inline void clickRow(BrowserColumn& column, int index)
 {
