@@ -38,10 +38,12 @@ void forEachSixteenthChange(double position, double beatsPerSample, int numSampl
 {
     auto at = [&](int64_t j) { return sixteenthAt(position, beatsPerSample, j); };
 
+    if (numSamples <= 0)
+        return;
     int64_t j = 0;
-    while (j < numSamples)
+    int64_t current = at(0);
+    for (;;)
     {
-        const int64_t current = at(j);
         visit((int) j, current);
 
         const double target = ((double) (current + 1) / 4.0 - position) / beatsPerSample;
@@ -50,8 +52,13 @@ void forEachSixteenthChange(double position, double beatsPerSample, int numSampl
             next = j + 1;
         while (next > j + 1 && at(next - 1) != current)
             --next;
-        while (next < numSamples && at(next) == current)
+        // The sample that ends the search is the next one to visit, with its sixteenth at hand.
+        int64_t following = current;
+        while (next < numSamples && (following = at(next)) == current)
             ++next;
+        if (next >= numSamples)
+            return;
         j = next;
+        current = following;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ChaosType.h"
 #include "engine/DrumMap.h"
+#include "engine/UnitRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ TopographicEngine::TopographicEngine(uint32_t seed)
 
 uint32_t TopographicEngine::nextRandom(uint32_t& state)
 {
-    state = (uint32_t) (((uint64_t) state * 48271u) % modulus);
+    state = minimalStandardStep(state);
     return state;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // The unit draw of the minimal-standard generator, written out against a plain engine.
@@ -55,6 +57,20 @@ TEST(UnitRandom, SeedIsTakenModuloTheModulusWithZeroAsOne)
         const float expected = one.next();
         EXPECT_EQ(zero.next(), expected);
         EXPECT_EQ(modulus.next(), expected);
+    }
+}
+
+TEST(UnitRandom, StepMatchesTheLibraryGeneratorAcrossTheStateRange)
+{
+    // Where the folded sum needs its subtraction, and where it does not, up to the largest state.
+    std::minstd_rand sweep(7u);
+    std::vector<uint32_t> states { 1u, 2u, 44488u, 44489u, 1073741823u, 1073741824u, 2147483645u, 2147483646u };
+    for (int i = 0; i < 100000; ++i)
+        states.push_back((uint32_t) sweep());
+    for (const auto state : states)
+    {
+        std::minstd_rand reference(state);
+        ASSERT_EQ(minimalStandardStep(state), (uint32_t) reference()) << "state " << state;
     }
 }
 
