@@ -687,10 +687,16 @@ void CorvaneZeltVeskProcessor::blendSourceHits(int v, int skip)
     const int euclideanHits =
         collect(euclideanOffsets.data(), euclideanCount, [this](int i) { return euclideanOffsets[(size_t) i]; });
 
+    // Only the editor's events read the sources' step state.
     const bool editor = uiEventFeed.isEnabled();
-    const uint8_t hitKind = voice.engine->getHitKind(v);
-    const auto& record = euclidean->getRecord((uint8_t) v);
-    const bool onStartStep = record.lastStep == record.start - 1;
+    uint8_t hitKind = TopographicEngine::noHit;
+    bool onStartStep = false;
+    if (editor)
+    {
+        hitKind = voice.engine->getHitKind(v);
+        const auto& record = euclidean->getRecord((uint8_t) v);
+        onStartStep = record.lastStep == record.start - 1;
+    }
 
     int blended = 0;
     for (int a = 0, b = 0; a < topographic || b < euclideanHits;)
