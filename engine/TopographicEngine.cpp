@@ -10,14 +10,6 @@
 
 namespace
 {
-constexpr uint32_t modulus = 2147483647u; // 2^31 - 1
-
-uint32_t seedState(uint32_t seed)
-{
-    const uint32_t s = seed % modulus;
-    return s == 0 ? 1u : s;
-}
-
 int mix(int a, int b, int w) { return (a * (255 - w) + b * w) >> 8; }
 
 uint8_t classify(int level, int perturbed, uint8_t density, bool& hit)
@@ -32,8 +24,8 @@ uint8_t classify(int level, int perturbed, uint8_t density, bool& hit)
 
 TopographicEngine::TopographicEngine(uint32_t seed)
 {
-    hardware.rng = seedState(seed);
-    zelt.rng = seedState(seed ^ 0x9e3779b9u);
+    hardware.rng = minimalStandardSeed(seed);
+    zelt.rng = minimalStandardSeed(seed ^ 0x9e3779b9u);
 }
 
 uint32_t TopographicEngine::nextRandom(uint32_t& state)

@@ -3,15 +3,23 @@
 #include <cstdint>
 #include <random>
 
+constexpr uint32_t minimalStandardModulus = 2147483647u; // 2^31 - 1
+
+// A seed as the minimal-standard generator takes it: modulo its modulus, with 0 (a fixed point) as 1.
+constexpr uint32_t minimalStandardSeed(uint32_t seed)
+{
+    const uint32_t s = seed % minimalStandardModulus;
+    return s == 0 ? 1u : s;
+}
+
 // One step of the minimal-standard generator, x * 48271 mod (2^31 - 1), without a division:
 // 2^31 is 1 modulo 2^31 - 1, so the product's high bits fold onto its low ones, and for a state
 // below 2^31 the sum stays below twice the modulus.
 constexpr uint32_t minimalStandardStep(uint32_t state)
 {
-    constexpr uint32_t modulus = 2147483647u;
     const uint64_t product = (uint64_t) state * 48271u;
-    const auto folded = (uint32_t) ((product & modulus) + (product >> 31));
-    return folded >= modulus ? folded - modulus : folded;
+    const auto folded = (uint32_t) ((product & minimalStandardModulus) + (product >> 31));
+    return folded >= minimalStandardModulus ? folded - minimalStandardModulus : folded;
 }
 
 // The minimal-standard generator with its unit draw in [0, 1). The draw rejects the top of the
@@ -20,7 +28,7 @@ class UnitRandom
 {
 public:
     explicit UnitRandom(uint32_t seed = std::random_device {}())
-        : state(seed % modulus == 0 ? 1u : seed % modulus)
+        : state(minimalStandardSeed(seed))
     {
     }
 
@@ -35,7 +43,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t modulus = 2147483647u;
     uint32_t state;
 };
 
