@@ -52,8 +52,7 @@ class ClapGuiTest : public ClapFixture, public ::testing::WithParamInterface<Loo
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
         ClapFixture::SetUp();
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);

@@ -252,8 +252,7 @@ TEST_F(ClapParamsTest, HostChangesApplyInProcessAndFlushWithoutEcho)
 TEST_F(ClapParamsTest, StateRoundTripsEveryParameterThroughPartialStreams)
 {
     const auto defaults = saveState(7);
-    if (defaults.empty())
-        GTEST_SKIP() << "the processor does not save a state yet";
+    ASSERT_FALSE(defaults.empty());
 
     const auto table = expectedParameters();
     for (const auto& p : table)
@@ -294,8 +293,8 @@ TEST_F(ClapParamsTest, EmptyOrFailingStreamsLoadNothing)
     EXPECT_FALSE(extension<clap_plugin_state_t>(plugin, CLAP_EXT_STATE)->load(plugin, &failing));
 
     clap_ostream_t full { nullptr, [](const clap_ostream_t*, const void*, uint64_t) -> int64_t { return -1; } };
-    if (! saveState(64).empty())
-        EXPECT_FALSE(extension<clap_plugin_state_t>(plugin, CLAP_EXT_STATE)->save(plugin, &full));
+    ASSERT_FALSE(saveState(64).empty());
+    EXPECT_FALSE(extension<clap_plugin_state_t>(plugin, CLAP_EXT_STATE)->save(plugin, &full));
 }
 }
 }

@@ -113,8 +113,7 @@ TEST_F(ClapProcessTest, BassDrumPlaysTheMapOnTheHostTransportAndStopEndsEveryNot
     std::vector<MidiEvent> events;
     const int blocksInFourSeconds = static_cast<int>(4.0 * sampleRate / blockSize);
     run(0, blocksInFourSeconds, true, true, events);
-    if (events.empty())
-        GTEST_SKIP() << "the processor makes no notes yet";
+    ASSERT_FALSE(events.empty()) << "no notes while the host plays";
 
     std::vector<int64_t> onTimes;
     int64_t lastOn = -1;

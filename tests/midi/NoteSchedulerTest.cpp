@@ -95,15 +95,46 @@ TEST(NoteScheduler, RetriggerOfTheSamePitchEndsThePreviousNoteFirst)
 
 TEST(NoteScheduler, NoteOffGoesBeforeNoteOnAtTheSameSample)
 {
-    NoteScheduler s(16);
-    RecordingSink sink;
-    s.schedule(request(0, 36, 0, 50), sink);     // off at 50
-    s.schedule(request(1, 38, 0, 10, 50), sink); // pending, on at 50
-    sink.messages.clear();
-    s.process(64, sink);
+    // Either order in the list: the list order alone must not decide.
+    for (const bool offFirstInList : { true, false })
+    {
+        SCOPED_TRACE(offFirstInList);
+        NoteScheduler s(16);
+        RecordingSink sink;
+        if (offFirstInList)
+            s.schedule(request(0, 36, 0, 50), sink); // off at 50
+        s.schedule(request(1, 38, 0, 10, 50), sink); // pending, on at 50
+        if (! offFirstInList)
+            s.schedule(request(0, 36, 0, 50), sink);
+        sink.messages.clear();
+        s.process(64, sink);
 
-    const std::vector<std::array<int, 4>> expected { { 1, 2, 36, 50 }, { 0, 1, 38, 50 }, { 1, 2, 38, 60 } };
-    EXPECT_EQ(summary(sink.messages), expected);
+        const std::vector<std::array<int, 4>> expected { { 1, 2, 36, 50 }, { 0, 1, 38, 50 }, { 1, 2, 38, 60 } };
+        EXPECT_EQ(summary(sink.messages), expected);
+    }
+}
+
+TEST(NoteScheduler, AnEventDueAtTheBlockEndWaitsForTheNextBlock)
+{
+    // With and without a pending note: the scan for note-offs alone and the general one.
+    for (const bool withPending : { false, true })
+    {
+        SCOPED_TRACE(withPending);
+        NoteScheduler s(16);
+        RecordingSink sink;
+        s.schedule(request(0, 36, 0, 64), sink); // off at 64, the end of the first block
+        if (withPending)
+            s.schedule(request(1, 38, 0, 10, 64), sink); // on at 64
+        sink.messages.clear();
+        s.process(64, sink);
+        EXPECT_TRUE(sink.messages.empty());
+
+        s.process(64, sink);
+        std::vector<std::array<int, 4>> expected { { 1, 2, 36, 0 } };
+        if (withPending)
+            expected.insert(expected.end(), { { 0, 1, 38, 0 }, { 1, 2, 38, 10 } });
+        EXPECT_EQ(summary(sink.messages), expected);
+    }
 }
 
 TEST(NoteScheduler, NoteOffsDueTogetherKeepTheirOrderOfStart)
