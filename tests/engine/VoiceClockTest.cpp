@@ -111,6 +111,11 @@ TEST(VoiceClock, SkipsSamplesBeforeBeatZero)
     EXPECT_EQ(step.skipSamples, 0);
     EXPECT_NEAR(step.startPosition, -0.25 + 945.0 / 1920.0, 1e-12);
 
+    // Or leave it short of beat 0 by part of a sample: the skip rounds up, never starting early.
+    step = clock.computeStep({ -0.5, 120.0, true, 480 }, 48000.0, 480);
+    EXPECT_EQ(step.skipSamples, 188); // -0.5 + 945/1920 = -1/128 beat, 187.5 samples
+    EXPECT_NEAR(step.startPosition, 0.5 / 24000.0, 1e-12);
+
     // Without a sample rate nothing can be skipped.
     step = VoiceClock {}.computeStep({ -0.01, 120.0, true, 480 }, 0.0, 480);
     EXPECT_EQ(step.skipSamples, 0);

@@ -244,3 +244,92 @@ TEST(Pipeline, BlendChoosesBetweenTheMapAndTheEuclideanSource)
     EXPECT_GE(both, mapOnly);
     EXPECT_LE(both, 8);
 }
+
+TEST(Pipeline, EachGateReadsItsOwnVoicesParameter)
+{
+    // One gate of one voice closed: that voice falls silent, the other two play on.
+    const int notes[3] { 36, 38, 42 };
+    for (const auto* gate : { ParameterIds::probabilityPre, ParameterIds::probabilityPost })
+        for (int v = 0; v < 3; ++v)
+        {
+            SCOPED_TRACE(ParameterIds::voice(v, gate));
+            ProcessorHarness h(48000.0, 512);
+            setBusyPattern(h);
+            h.set(ParameterIds::voice(v, gate), 0.0f);
+            h.playHead.playing = true;
+            std::map<int, int> ons;
+            for (const auto& e : h.render(200))
+                ons[e.note] += isOn(e) ? 1 : 0;
+            for (int other = 0; other < 3; ++other)
+                if (other == v)
+                    EXPECT_EQ(ons[notes[other]], 0);
+                else
+                    EXPECT_GT(ons[notes[other]], 0) << notes[other];
+        }
+}
+
+TEST(Pipeline, NoteOffsNeverLandPastTheBlockEnd)
+{
+    // 375 and 500 samples divide a sixteenth note (6000 samples): many notes end exactly where a
+    // block ends. 16n and 8n notes, the busy pattern on all three voices.
+    for (const int block : { 375, 500 })
+        for (const float duration : { 2.0f, 1.0f })
+        {
+            SCOPED_TRACE(block);
+            SCOPED_TRACE(duration);
+            ProcessorHarness h(48000.0, block);
+            setBusyPattern(h);
+            h.set(ParameterIds::noteDuration, duration);
+            h.playHead.playing = true;
+            int offsAtBlockStart = 0;
+            std::vector<MidiEvent> all;
+            for (int b = 0; b < 4 * 48000 / block; ++b)
+            {
+                const auto start = h.clock;
+                for (const auto& e : h.renderBlock())
+                {
+                    ASSERT_GE(e.time, start);
+                    ASSERT_LT(e.time, start + block) << "event " << e.status << " past the end of its block";
+                    offsAtBlockStart += isOff(e) && e.time == start ? 1 : 0;
+                    all.push_back(e);
+                }
+            }
+            EXPECT_GT(offsAtBlockStart, 0);
+            checkWellFormed(all);
+        }
+}
+
+TEST(Pipeline, EarlyShiftedVoiceStartsOnTheFirstSampleAtItsBeatZero)
+{
+    // The host starts before beat 0 and the shift moves the bass drum early: its first step
+    // falls on the first sample whose shifted position is at or past beat 0 (1/24000 beat per
+    // sample at 120 BPM and 48 kHz).
+    struct Case
+    {
+        double startPpq;
+        float shift;
+        juce::int64 firstHit;
+    };
+    for (const auto& c : {
+             Case { -0.5, 0.0f, 188 },    // -0.5 + 945/1920 = -1/128 beat: 187.5 samples
+             Case { -0.25, 31.5f, 94 },   // -0.25 + 472.5/1920 = -1/256 beat: 93.75 samples
+             Case { -1.0, 62.5f, 23813 }, // -1 + 15/1920: 23812.5 samples
+             Case { -0.01, 63.0f, 240 },  // no shift: 240 samples
+         })
+    {
+        SCOPED_TRACE(c.shift);
+        ProcessorHarness h(48000.0, 512);
+        h.set(ParameterIds::topographicX, 0);
+        h.set(ParameterIds::topographicY, 0);
+        h.set(ParameterIds::densityIds[0], 255);
+        h.set(ParameterIds::voice(0, ParameterIds::shift), c.shift);
+        h.playHead.ppq = c.startPpq;
+        h.playHead.playing = true;
+        juce::int64 first = -1;
+        while (first < 0 && h.clock < 30000)
+            for (const auto& e : h.renderBlock())
+                if (isOn(e) && first < 0)
+                    first = e.time;
+        EXPECT_EQ(first, c.firstHit);
+    }
+}
