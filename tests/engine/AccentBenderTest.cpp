@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include <array>
 #include <vector>
 
 namespace
@@ -46,12 +45,29 @@ TEST(AccentBender, BendsByThePositionInTheBar)
 
 TEST(AccentBender, SumOfWeightsNormalisesTheBend)
 {
-    // 1n and 2n both at +1 at the bar start: S = 2 / (2 + 1).
-    AccentBender bender;
-    bender.setSlider(0, 1.0f);
-    bender.setSlider(1, 1.0f);
-    bender.setTransport(0.0, 120.0, 48000.0);
-    EXPECT_EQ(bender.apply(50, 0), int(50.0f * (1.0f + std::tanh(1.5f * (2.0f / 3.0f)))));
+    // S = sum of w_i cos(2 pi phase / period_i), divided by (sum of |w_i|) + 1; the velocity is
+    // multiplied by 1 + tanh(1.5 S) and truncated.
+    const struct
+    {
+        std::array<float, 5> weights; // 1n, 2n, 4n, 4nt, 8n
+        double ppq;
+        uint8_t velocity;
+        int expected;
+    } cases[] {
+        { { 1, 1, 0, 0, 0 }, 0.0, 50, 88 },                // S = 2/3: 50 x 1.7616
+        { { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, 0.0, 50, 89 }, // S = 2.5/3.5: 50 x 1.7900
+        { { 1, -1, 0, 0, 0 }, 1.0, 50, 73 },               // phase 1/4: S = (0 + 1)/3, 50 x 1.4621
+        { { 0, 0, 0, 1, 0 }, 0.0, 50, 81 },                // the quarter-triplet start: 50 x 1.6351
+        { { 0, 0, 0, 1, 0 }, 1.0 / 3.0, 50, 18 },          // its middle, phase 1/12: 50 x 0.3649
+    };
+    for (const auto& c : cases)
+    {
+        AccentBender bender;
+        for (int i = 0; i < AccentBender::numSliders; ++i)
+            bender.setSlider(i, c.weights[(size_t) i]);
+        bender.setTransport(c.ppq, 120.0, 48000.0);
+        EXPECT_EQ(bender.apply(c.velocity, 0), c.expected) << c.weights[0] << " " << c.weights[1] << " ppq " << c.ppq;
+    }
 }
 
 TEST(AccentBender, SetSliderIgnoresBadIndexesAndClampsWeights)

@@ -32,12 +32,17 @@ TEST(PassesProbability, GateFollowsThePercentage)
 
 TEST(PassesProbability, ComparesAgainstOneUnitDrawTimes100)
 {
-    UnitRandom random(5u), reference(5u);
-    for (int i = 0; i < 1000; ++i)
+    // Seeded with 1, the minimal-standard generator gives 48271, 182605794, 1291394886,
+    // 1914720637, 2078669041: unit draws floor((x - 1) / 127) / 2^24 of 380, 1437840, 10168463,
+    // 15076540 and 16367472 steps, that is 0.00226, 8.570, 60.609, 89.863 and 97.558 percent.
+    const struct
     {
-        const float u = reference.next();
-        ASSERT_EQ(passesProbability(preGates(37.0f), random), 37.0f > u * 100.0f ? 0 : 1);
-    }
+        float probability;
+        uint8_t expected;
+    } draws[] { { 0.01f, 0 }, { 8.5f, 1 }, { 60.7f, 0 }, { 89.8f, 1 }, { 97.6f, 0 } };
+    UnitRandom random(1u);
+    for (const auto& d : draws)
+        EXPECT_EQ(passesProbability(preGates(d.probability), random), d.expected) << d.probability;
 }
 
 struct DecisionCase

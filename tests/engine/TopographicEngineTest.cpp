@@ -163,46 +163,41 @@ TEST(TopographicEngine, DensityExtremes)
 
 TEST(TopographicEngine, ZeltJitterFollowsTheMinimalStandardGenerator)
 {
-    const uint32_t seed = 123456789u;
-    for (uint8_t chaos : { (uint8_t) 1, (uint8_t) 40, (uint8_t) 254 })
+    // Seed 123456789: the Zelt generator starts at (seed ^ 0x9e3779b9) mod (2^31 - 1) = 426554541
+    // and draws three times per step (bass drum, snare, hi-hat). The snare's draws r over steps
+    // 0 to 7 give r mod 3 - 1 = 0, 1, 0, 0, 0, -1, 0, 1 at chaos 1 and r mod 81 - 40 = 36, 4, 3,
+    // -21, 21, 14, -33, -32 at chaos 40. With the snare's levels 16, 0, 127, 0, 22, 0, 49, 0 at the
+    // default position the hits and kinds (1 map, 2 chaos) follow by hand.
+    struct Case
     {
-        SCOPED_TRACE((int) chaos);
-        auto e = makeEngine(seed, ChaosType::Zelt, 1, 120, chaos);
-        auto rng = reference(seed ^ 0x9e3779b9u);
-        std::vector<int> expectedHits;
-        std::vector<int> expectedKinds;
-        uint32_t lastDraw = 0;
-        for (int s = 0; s < 64; ++s)
-        {
-            int kind = 0;
-            for (int k = 0; k < 3; ++k)
-            {
-                const int level = TopographicEngine::readMapLevel(s, k, 45, 220);
-                lastDraw = (uint32_t) rng();
-                const int jittered = std::clamp(level + (int) (lastDraw % (2u * chaos + 1u)) - chaos, 0, 255);
-                const int threshold = 255 - (k == 1 ? 120 : 0);
-                if (k == 1 && jittered > threshold)
-                {
-                    expectedHits.push_back(s);
-                    kind = level > threshold ? 1 : 2;
-                }
-            }
-            expectedKinds.push_back(kind);
-        }
-
+        uint8_t chaos, density;
+        std::vector<int> hits, kinds;
+    };
+    const std::vector<Case> cases {
+        { 1, 239, { 2, 4, 6 }, { 0, 0, 1, 0, 1, 0, 1, 0 } },    // threshold 16: 16 + 0 is no hit
+        { 1, 240, { 0, 2, 4, 6 }, { 1, 0, 1, 0, 1, 0, 1, 0 } }, // threshold 15
+        { 40, 210, { 0, 2 }, { 2, 0, 1, 0, 0, 0, 0, 0 } },      // 16 + 36 = 52 > 45; 22 + 21 = 43
+        { 254, 120, { 1, 2, 6 }, { 0, 2, 2, 0, 0, 0, 2, 0 } },  // 0 + 143, 127 + 151, 49 + 222
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE((int) c.chaos);
+        SCOPED_TRACE((int) c.density);
+        auto e = makeEngine(123456789u, ChaosType::Zelt, 1, c.density, c.chaos);
+        ASSERT_EQ(e.zelt.rng, 426554541u);
         std::vector<int> kinds;
         std::vector<int> hits;
         TopographicHit out[8];
-        for (int s = 0; s < 64; ++s)
+        for (int s = 0; s < 8; ++s)
         {
             if (e.generate(out, 8, samplesPerStep, s * 0.25, bpm, true) > 0)
                 hits.push_back(s);
             kinds.push_back(e.getHitKind(1));
         }
-        EXPECT_EQ(hits, expectedHits);
-        EXPECT_EQ(kinds, expectedKinds);
-        // Three draws per step, also for the instruments without density.
-        EXPECT_EQ(e.zelt.rng, lastDraw);
+        EXPECT_EQ(hits, c.hits);
+        EXPECT_EQ(kinds, c.kinds);
+        // 24 draws, also for the instruments without density.
+        EXPECT_EQ(e.zelt.rng, 260329983u);
     }
 }
 

@@ -74,10 +74,34 @@ TEST(UnitRandom, StepMatchesTheLibraryGeneratorAcrossTheStateRange)
     }
 }
 
+TEST(UnitRandom, FollowsThePublishedMinimalStandardSequence)
+{
+    // x(n+1) = 48271 x(n) mod (2^31 - 1) from 1; its 10000th value is 399268537.
+    uint32_t state = 1;
+    std::vector<uint32_t> firstFive;
+    for (int i = 1; i <= 10000; ++i)
+    {
+        state = minimalStandardStep(state);
+        if (i <= 5)
+            firstFive.push_back(state);
+    }
+    EXPECT_EQ(firstFive, (std::vector<uint32_t> { 48271u, 182605794u, 1291394886u, 1914720637u, 2078669041u }));
+    EXPECT_EQ(state, 399268537u);
+
+    // The unit draws of the first three: floor((x - 1) / 127) steps of 2^-24.
+    UnitRandom random(1u);
+    for (const float steps : { 380.0f, 1437840.0f, 10168463.0f })
+        EXPECT_EQ(random.next(), steps / 16777216.0f);
+}
+
 TEST(MersenneUnit, TakesTheTop24Bits)
 {
-    std::mt19937 a(5u), b(5u);
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(mersenneUnit(a), float(b() >> 8) / 16777216.0f);
+    // The published MT19937 outputs for the seed 5489: the first is 3499211612, the 10000th
+    // 4123659995; their top 24 bits are 13668795 and 16108046.
+    std::mt19937 generator(5489u);
+    EXPECT_EQ(mersenneUnit(generator), 13668795.0f / 16777216.0f);
+    for (int i = 2; i < 10000; ++i)
+        generator();
+    EXPECT_EQ(mersenneUnit(generator), 16108046.0f / 16777216.0f);
 }
 }
