@@ -4,6 +4,7 @@
 #include "editor/widgets/DrumIconButton.h"
 #include "editor/widgets/SettingsButton.h"
 #include "editor/widgets/TransportButton.h"
+#include "engine/ParameterIds.h"
 #include "overlays/MidiMappingMenuAdapter.h"
 #include "overlays/PresetMenuAdapter.h"
 #include "overlays/SettingsOverlay.h"
@@ -135,16 +136,31 @@ TEST_F(EditorShellTest, CallbacksLeftBehindDoNothingOnceTheEditorIsGone)
 TEST_F(EditorShellTest, RestoreWhoseMessagesArriveAfterTheEditorClosedCrashesNothing)
 {
     open(false);
+    auto& presets = *processor->presetManager;
+    ASSERT_GE(presets.entries.size(), 2u);
+    const auto saved = presets.entries[0];
+    const auto other = presets.entries[1];
+    ASSERT_NE(saved.name, other.name);
+    ASSERT_TRUE(presets.loadPresetByName(saved.name, saved.category));
+    setParameter(ParameterIds::densityIds[0], 77.0f);
+    presets.modified.store(true);
     juce::MemoryBlock state;
     processor->getStateInformation(state);
+
     processor->setStateInformation(state.getData(), (int) state.getSize());
     editor.reset();
     pumpMessages(100);
 
+    // The next editor shows what the restore brought back, once its messages arrived.
     open(false);
+    ASSERT_TRUE(presets.loadPresetByName(other.name, other.category));
+    pumpMessages(20);
+    ASSERT_EQ(editor->presetPanel->displayText, other.name);
     processor->setStateInformation(state.getData(), (int) state.getSize());
     pumpMessages(100);
-    EXPECT_TRUE(editor->isOpaque());
+    EXPECT_EQ(editor->presetPanel->displayText, saved.name + " *");
+    EXPECT_EQ(parameterValue(ParameterIds::densityIds[0]), 77.0f);
+    EXPECT_FALSE(presets.loading.load());
 }
 
 TEST_F(EditorShellTest, SettingsRefreshReadsTheSwitchesAgain)
