@@ -996,6 +996,13 @@ void CorvaneZeltVeskProcessor::setChaosType(int32_t type) noexcept
     parametersChanged.store(true);
 }
 
+void CorvaneZeltVeskProcessor::currentPresetChanged()
+{
+    saveLastPresetToSettings();
+    // The host learns of a preset loaded here only from this: it then reads every value again.
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
+}
+
 void CorvaneZeltVeskProcessor::saveLastPresetToSettings()
 {
     if (! isStandalone() || presetManager == nullptr)

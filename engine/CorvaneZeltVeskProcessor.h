@@ -96,7 +96,7 @@ public:
     int32_t getChaosType() const noexcept override { return sharedSettings.chaosType.load(); }
     void setChaosType(int32_t type) noexcept override;
     void requestAllNotesOff() noexcept override { allNotesOffRequested.store(true); }
-    void currentPresetChanged() override { saveLastPresetToSettings(); }
+    void currentPresetChanged() override;
 
     void pushUiEvent(const UiEvent& event);
     // Queues a preview note for the next block; past auditionCapacity unplayed, the oldest goes.

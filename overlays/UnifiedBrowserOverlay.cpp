@@ -637,6 +637,11 @@ void UnifiedBrowserOverlay::paintButton(juce::Graphics& g, juce::TextButton& but
                true);
 }
 
+// While a text field is open the overlay does not take the keyboard itself. In a host's window
+// every click moves the X focus to the host and back, and JUCE then returns the keyboard to the
+// component that held it before if that one still wants it: that must be the field, not the overlay.
+void UnifiedBrowserOverlay::setTextFieldOpen(bool open) { setWantsKeyboardFocus(! open); }
+
 void UnifiedBrowserOverlay::discardLater(std::unique_ptr<juce::Component> component)
 {
     if (component == nullptr)

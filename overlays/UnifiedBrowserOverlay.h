@@ -126,6 +126,7 @@ public:
                         const juce::String& oldName, const juce::String& oldFolder, const juce::String& caption = {});
     void commitNameEditor();
     void cancelNameEditor();
+    void setTextFieldOpen(bool open);
     void rebuildColumns(int depth, const juce::String& name);
 
     // Info panel.

@@ -157,6 +157,7 @@ void UnifiedBrowserOverlay::startInfoEditing()
     if (! infoShown || infoReadOnly)
         return;
     infoEditing = true;
+    setTextFieldOpen(true);
     infoEditName = selectedName;
     infoEditFolder = selectedFolder;
     infoEditButton.active = true;
@@ -221,6 +222,7 @@ void UnifiedBrowserOverlay::commitInfoEdits()
     }
 
     infoEditing = false;
+    setTextFieldOpen(nameEditor != nullptr);
     infoEditButton.active = false;
     infoEditButton.repaint();
     updateDescriptionView();

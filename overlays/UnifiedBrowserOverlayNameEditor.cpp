@@ -163,6 +163,7 @@ void UnifiedBrowserOverlay::showNameEditor(int mode, const juce::String& initial
     }
 
     resized();
+    setTextFieldOpen(true);
     nameEditor->toFront(false);
     okButton->toFront(false);
     if (isShowing())
@@ -172,6 +173,7 @@ void UnifiedBrowserOverlay::showNameEditor(int mode, const juce::String& initial
 
 void UnifiedBrowserOverlay::cancelNameEditor()
 {
+    setTextFieldOpen(infoEditing);
     discardLater(nameEditor);
     discardLater(okButton);
     for (auto& column : columns)

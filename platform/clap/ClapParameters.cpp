@@ -210,6 +210,13 @@ void ClapParameters::applyHostEvents(const clap_input_events_t* events)
     }
 }
 
+void ClapParameters::loadHostState(const std::function<void()>& load)
+{
+    loadingHostState.store(std::this_thread::get_id());
+    load();
+    loadingHostState.store({});
+}
+
 void ClapParameters::queue(const OutgoingEvent& event)
 {
     {
@@ -257,7 +264,8 @@ void ClapParameters::sendQueuedEvents(const clap_output_events_t* out)
 void ClapParameters::parameterValueChanged(int parameterIndex, float newValue)
 {
     if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= records.size()
-        || applyingHostChange.load() == std::this_thread::get_id())
+        || applyingHostChange.load() == std::this_thread::get_id()
+        || loadingHostState.load() == std::this_thread::get_id())
         return;
 
     auto& record = records[static_cast<size_t>(parameterIndex)];

@@ -38,6 +38,10 @@ public:
     // Hands every queued change and gesture to the host, in the order they were made.
     void sendQueuedEvents(const clap_output_events_t* out);
 
+    // Runs a host-called state load: the host knows the values it loads, so they are not echoed
+    // back (an echo would mark the host's freshly opened session as modified).
+    void loadHostState(const std::function<void()>& load);
+
     // Called after a change was queued, off the audio thread, so the host can ask for a flush.
     std::function<void()> onChangeQueued;
 
@@ -84,5 +88,6 @@ private:
 
     std::atomic<std::thread::id> applyingHostChange {};
     std::atomic<std::thread::id> audioThread {};
+    std::atomic<std::thread::id> loadingHostState {};
 };
 }

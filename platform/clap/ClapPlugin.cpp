@@ -103,6 +103,7 @@ ClapPlugin::~ClapPlugin()
     if (processor != nullptr)
     {
         const juce::MessageManagerLock lock;
+        processor->removeListener(this);
         parameters.reset();
         processor.reset();
     }
@@ -154,6 +155,7 @@ bool ClapPlugin::init()
             processor.reset();
             return false;
         }
+        processor->addListener(this);
         parameters->onChangeQueued = [this] {
             if (hostParams != nullptr && hostParams->request_flush != nullptr)
                 hostParams->request_flush(host);
@@ -341,11 +343,19 @@ bool ClapPlugin::loadState(const clap_istream_t* stream)
 
     {
         const juce::MessageManagerLock lock;
-        processor->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+        parameters->loadHostState(
+            [&] { processor->setStateInformation(data.getData(), static_cast<int>(data.getSize())); });
     }
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
+    // No rescan: the host that loads a state reads the values itself, and a rescan would mark its
+    // freshly opened session as modified.
     return true;
+}
+
+void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    // The plug-in loaded a preset of its own: every value may have changed behind the host's back.
+    if (details.programChanged && hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
 }
 
 void ClapPlugin::applyTrackInfo()

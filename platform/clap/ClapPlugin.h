@@ -15,7 +15,7 @@ namespace zeltvesk::clap
 {
 // One CLAP instance around one processor: the plug-in's function table, its extensions, and the
 // translation of each block between the host's buffers and events and the processor's.
-class ClapPlugin : private juce::LinuxEventLoopInternal::Listener
+class ClapPlugin : private juce::LinuxEventLoopInternal::Listener, private juce::AudioProcessorListener
 {
 public:
     static const clap_plugin_descriptor_t descriptor;
@@ -44,6 +44,8 @@ private:
     void startHostLoop();
     void stopHostLoop();
     void fdCallbacksChanged() override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
     void log(clap_log_severity severity, const juce::String& message) const;
 
     juce::AudioBuffer<float>& bufferFor(const clap_process_t& process);

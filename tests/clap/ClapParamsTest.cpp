@@ -269,20 +269,11 @@ TEST_F(ClapParamsTest, StateRoundTripsEveryParameterThroughPartialStreams)
     for (const auto& p : table)
         EXPECT_NEAR(instance->parameter(p.id), p.kind == Kind::Float ? p.max - p.step : p.max, 1e-4) << p.id;
 
-    // A state change is the plug-in's own: the host hears of every value through flush.
-    EXPECT_GT(host.flushRequests, flushesBefore);
+    // The host loaded these values and reads them itself: none is echoed back as a change.
+    EXPECT_EQ(host.flushRequests, flushesBefore);
     EventList in, out;
     params->flush(plugin, in.input(), out.output());
-    bool sawChaos = false;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        if (out.at(i)->type != CLAP_EVENT_PARAM_VALUE)
-            continue;
-        const auto* event = reinterpret_cast<const clap_event_param_value_t*>(out.at(i));
-        if (event->param_id == hostIdFor("bd_chaos"))
-            sawChaos = event->value == 127.0;
-    }
-    EXPECT_TRUE(sawChaos);
+    EXPECT_EQ(out.size(), 0u);
 }
 
 TEST_F(ClapParamsTest, EmptyOrFailingStreamsLoadNothing)
