@@ -12,7 +12,7 @@ TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
     };
     const Case cases[] = {
         { "Groove.. ", "saveAs Groove", false },
-        { " . . ", "", false },
+        { " . . ", "", true },
         { "con", "", true },
         { "COM1.preset", "", true },
         { "CONSOLE", "saveAs CONSOLE", false },
@@ -53,8 +53,12 @@ TEST(BrowserNameEditor, SaveAsTargetsTheRootUntilAFolderIsOpened)
     EXPECT_TRUE(f.column(0).showInsertMarker);
     EXPECT_EQ(f.overlay.nameEditor->getTextToShowWhenEmpty(), "Save to root...");
 
+    // The current item's folder opens marked: a click closes it, the next opens it by hand.
+    EXPECT_EQ(f.column(0).selectedFolderName, "Grooves");
     clickKey(f.column(0), "Grooves");
     EXPECT_EQ(f.overlay.nameEditor, nullptr);
+    EXPECT_TRUE(f.overlay.columnPath[0].isEmpty());
+    clickKey(f.column(0), "Grooves");
     f.overlay.startSaveAs();
     EXPECT_EQ(f.overlay.editTargetFolder, "Grooves");
     EXPECT_EQ(f.overlay.editColumn, 1);
