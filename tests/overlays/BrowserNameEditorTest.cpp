@@ -1,4 +1,5 @@
 #include "tests/overlays/BrowserTestSupport.h"
+#include "tests/overlays/PeerMouse.h"
 
 namespace zeltvesk::test
 {
@@ -300,5 +301,30 @@ TEST(BrowserNameEditor, RefusalShowsForAboutTwoSecondsAndAFailedWriteSaysSo)
     ASSERT_TRUE(f.overlay.refusalNote.isVisible());
     f.overlay.cancelNameEditor();
     EXPECT_FALSE(f.overlay.refusalNote.isVisible());
+}
+
+// JUCE hides a field's caption while the field has the keyboard, and this one has it from the start.
+TEST(BrowserNameEditor, CaptionShowsWhileTheFocusedFieldIsEmpty)
+{
+    BrowserRig f;
+    juce::Desktop::getInstance();
+    ignoreXErrors();
+    f.parent.addToDesktop(0);
+    f.parent.setVisible(true);
+    f.open();
+    f.overlay.startSaveAs();
+    pumpMessages(300);
+    if (! f.overlay.nameEditor->hasKeyboardFocus(false))
+    {
+        f.parent.removeFromDesktop();
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    }
+
+    const auto caption = f.colour(ThemeColourIds::textInactiveColourId);
+    const auto field = f.overlay.nameEditor->getBounds();
+    EXPECT_GT(countInside(f.snapshot(), field, caption), 20);
+    f.overlay.nameEditor->insertTextAtCaret("K");
+    EXPECT_EQ(countInside(f.snapshot(), field, caption), 0);
+    f.parent.removeFromDesktop();
 }
 }
