@@ -100,9 +100,9 @@ bool isValidFolder(const juce::String& folder)
 
 NameProblem findNameProblem(const juce::String& name)
 {
-    const bool allowed = fs::isPlainName(name) && name == fs::FileNameInputFilter::sanitise(name)
-        && name == name.trim() && ! name.endsWithChar('.') && ! name.endsWithChar(' ')
-        && ! fs::FileNameInputFilter::isReservedName(name) && ! name.startsWithChar('.') && ! isFactoryFolder(name);
+    const bool allowed = fs::isPlainName(name) && name == fs::FileNameInputFilter::sanitise(name) && name == name.trim()
+        && ! name.endsWithChar('.') && ! name.endsWithChar(' ') && ! fs::FileNameInputFilter::isReservedName(name)
+        && ! name.startsWithChar('.') && ! isFactoryFolder(name);
     if (! allowed)
         return NameProblem::notAllowed;
     return name.getNumBytesAsUTF8() <= maxNameBytes ? NameProblem::none : NameProblem::tooLong;

@@ -18,7 +18,7 @@ juce::File trashFolder()
     return juce::File(juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {})).getChildFile("Trash");
 }
 
-const juce::String uid((juce::int64) ::getuid());
+const juce::String uid((juce::int64)::getuid());
 
 juce::uint32 modeOf(const juce::File& file)
 {

@@ -19,8 +19,8 @@ struct LibraryAdaptersOnDisk : zeltvesk::test::BrowserFixture
         BrowserFixture::SetUp();
         write("Presets/User/Drums/Kick.xml", presetText(param("topographic_x", "10")));
         write("Presets/User/Drums/Snare.xml",
-              presetText("  <description>old</description>\r\n  <Description>older</Description>\r\n", "CorvaneZeltVesk",
-                         " author=\"Ann\""));
+              presetText("  <description>old</description>\r\n  <Description>older</Description>\r\n",
+                         "CorvaneZeltVesk", " author=\"Ann\""));
         write("Presets/User/Drums.xml", presetText({}));
         write("Presets/User/Other/Slow.xml", presetText({}));
         write("Presets/Factory/[Factory] Complex/Deep.xml", presetText({}));
@@ -63,24 +63,46 @@ const std::vector<juce::String> initialFavourites { "Drums", "Drums/Kick", "Drum
 
 TEST_F(LibraryAdaptersOnDisk, EveryActionChangesExactlyWhatItShould)
 {
-    const Changes kickTrashed { "-Presets/User/Drums/Kick.xml", "+Trash/files/", "+Trash/files/Kick.xml", "+Trash/info/",
-                                "+Trash/info/Kick.xml.trashinfo" };
+    const Changes kickTrashed { "-Presets/User/Drums/Kick.xml", "+Trash/files/", "+Trash/files/Kick.xml",
+                                "+Trash/info/", "+Trash/info/Kick.xml.trashinfo" };
     const std::vector<ActionCase> cases {
-        { "saveCurrent", [](auto& a) { return a.saveCurrent(); }, true, { "~Presets/User/Drums/Kick.xml" }, 1, 1,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "saveAs into a missing folder", [](auto& a) { return a.saveAs("Groove", "New/Sub"); }, true,
-          { "+Presets/User/New/", "+Presets/User/New/Sub/", "+Presets/User/New/Sub/Groove.xml" }, 1, 1,
-          "Presets/User/New/Sub/Groove.xml", initialFavourites },
-        { "saveAs onto an existing file", [](auto& a) { return a.saveAs("Snare", "Drums"); }, false, {}, 0, 0,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
+        { "saveCurrent",
+          [](auto& a) { return a.saveCurrent(); },
+          true,
+          { "~Presets/User/Drums/Kick.xml" },
+          1,
+          1,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
+        { "saveAs into a missing folder",
+          [](auto& a) { return a.saveAs("Groove", "New/Sub"); },
+          true,
+          { "+Presets/User/New/", "+Presets/User/New/Sub/", "+Presets/User/New/Sub/Groove.xml" },
+          1,
+          1,
+          "Presets/User/New/Sub/Groove.xml",
+          initialFavourites },
+        { "saveAs onto an existing file",
+          [](auto& a) { return a.saveAs("Snare", "Drums"); },
+          false,
+          {},
+          0,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
         { "saveCurrent of a factory preset whose path a User file shares",
           [this](auto& a) {
               write("Presets/User/Shared/Stock.xml", presetText({}));
               presets().rescanPresets();
-              const auto factory = DataFolders::getInstance().getFactoryPresetsFolder().getChildFile("Shared/Stock.xml");
+              const auto factory =
+                  DataFolders::getInstance().getFactoryPresetsFolder().getChildFile("Shared/Stock.xml");
               return presets().loadPresetFile(factory) && a.saveCurrent();
           },
-          false, { "+Presets/User/Shared/", "+Presets/User/Shared/Stock.xml" }, 0, 1, "Presets/Factory/Shared/Stock.xml",
+          false,
+          { "+Presets/User/Shared/", "+Presets/User/Shared/Stock.xml" },
+          0,
+          1,
+          "Presets/Factory/Shared/Stock.xml",
           initialFavourites },
         { "saveCurrent of a legacy preset whose path a User file shares",
           [this](auto& a) {
@@ -88,48 +110,110 @@ TEST_F(LibraryAdaptersOnDisk, EveryActionChangesExactlyWhatItShould)
               presets().rescanPresets();
               return presets().loadPresetFile(legacyRoot.getChildFile("Old/Legacy.xml")) && a.saveCurrent();
           },
-          false, { "+Presets/User/Old/", "+Presets/User/Old/Legacy.xml" }, 0, 1, "Legacy/Old/Legacy.xml",
+          false,
+          { "+Presets/User/Old/", "+Presets/User/Old/Legacy.xml" },
+          0,
+          1,
+          "Legacy/Old/Legacy.xml",
           initialFavourites },
         { "loadItem through the User fallback",
           [this](auto& a) {
               write("Presets/User/Late/New.xml", presetText({}));
               return a.loadItem("New", "Late");
           },
-          true, { "+Presets/User/Late/", "+Presets/User/Late/New.xml" }, 0, 1, "Presets/User/Late/New.xml",
+          true,
+          { "+Presets/User/Late/", "+Presets/User/Late/New.xml" },
+          0,
+          1,
+          "Presets/User/Late/New.xml",
           initialFavourites },
-        { "renameItem of the current favourite", [](auto& a) { return a.renameItem("Kick", "Boom", "Drums"); }, true,
-          { "+Presets/User/Drums/Boom.xml", "-Presets/User/Drums/Kick.xml" }, 1, 1, "Presets/User/Drums/Boom.xml",
+        { "renameItem of the current favourite",
+          [](auto& a) { return a.renameItem("Kick", "Boom", "Drums"); },
+          true,
+          { "+Presets/User/Drums/Boom.xml", "-Presets/User/Drums/Kick.xml" },
+          1,
+          1,
+          "Presets/User/Drums/Boom.xml",
           { "Drums", "Drums/Boom", "Drums/Snare", "Other/Slow" } },
-        { "renameItem onto an existing name", [](auto& a) { return a.renameItem("Kick", "Snare", "Drums"); }, false, {},
-          0, 0, "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "renameFolder holding the current item", [](auto& a) { return a.renameFolder("Drums", "Beats"); }, true,
+        { "renameItem onto an existing name",
+          [](auto& a) { return a.renameItem("Kick", "Snare", "Drums"); },
+          false,
+          {},
+          0,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
+        { "renameFolder holding the current item",
+          [](auto& a) { return a.renameFolder("Drums", "Beats"); },
+          true,
           { "+Presets/User/Beats/", "+Presets/User/Beats/Kick.xml", "+Presets/User/Beats/Snare.xml",
             "-Presets/User/Drums/", "-Presets/User/Drums/Kick.xml", "-Presets/User/Drums/Snare.xml" },
-          1, 1, "Presets/User/Beats/Kick.xml", { "Beats/Kick", "Beats/Snare", "Drums", "Other/Slow" } },
-        { "createFolder twice", [](auto& a) { return a.createFolder("Fresh", {}) && ! a.createFolder("Fresh", {}); },
-          true, { "+Presets/User/Fresh/" }, 1, 0, "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "deleteItem of the current favourite", [](auto& a) { return a.deleteItem("Kick", "Drums"); }, true,
-          kickTrashed, 1, 1, {}, { "Drums", "Drums/Snare", "Other/Slow" } },
-        { "deleteItem of another item", [](auto& a) { return a.deleteItem("Slow", "Other"); }, true,
+          1,
+          1,
+          "Presets/User/Beats/Kick.xml",
+          { "Beats/Kick", "Beats/Snare", "Drums", "Other/Slow" } },
+        { "createFolder twice",
+          [](auto& a) { return a.createFolder("Fresh", {}) && ! a.createFolder("Fresh", {}); },
+          true,
+          { "+Presets/User/Fresh/" },
+          1,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
+        { "deleteItem of the current favourite",
+          [](auto& a) { return a.deleteItem("Kick", "Drums"); },
+          true,
+          kickTrashed,
+          1,
+          1,
+          {},
+          { "Drums", "Drums/Snare", "Other/Slow" } },
+        { "deleteItem of another item",
+          [](auto& a) { return a.deleteItem("Slow", "Other"); },
+          true,
           { "-Presets/User/Other/Slow.xml", "+Trash/files/", "+Trash/files/Slow.xml", "+Trash/info/",
             "+Trash/info/Slow.xml.trashinfo" },
-          1, 0, "Presets/User/Drums/Kick.xml", { "Drums", "Drums/Kick", "Drums/Snare" } },
-        { "deleteFolder holding the current item", [](auto& a) { return a.deleteFolder("Drums"); }, true,
+          1,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          { "Drums", "Drums/Kick", "Drums/Snare" } },
+        { "deleteFolder holding the current item",
+          [](auto& a) { return a.deleteFolder("Drums"); },
+          true,
           { "-Presets/User/Drums/", "-Presets/User/Drums/Kick.xml", "-Presets/User/Drums/Snare.xml", "+Trash/files/",
             "+Trash/files/Drums/", "+Trash/files/Drums/Kick.xml", "+Trash/files/Drums/Snare.xml", "+Trash/info/",
             "+Trash/info/Drums.trashinfo" },
-          1, 1, {}, { "Drums", "Other/Slow" } },
+          1,
+          1,
+          {},
+          { "Drums", "Other/Slow" } },
         { "factory folder and root folder moves",
-          [](auto& a) { return a.deleteFolder("[Factory] Complex") || a.renameFolder({}, "X"); }, false, {}, 0, 0,
-          "Presets/User/Drums/Kick.xml", initialFavourites },
-        { "writeItemInfo", [](auto& a) { return a.writeItemInfo("Snare", "Drums", "Bo", "fresh"); }, true,
-          { "~Presets/User/Drums/Snare.xml" }, 0, 0, "Presets/User/Drums/Kick.xml", initialFavourites },
+          [](auto& a) { return a.deleteFolder("[Factory] Complex") || a.renameFolder({}, "X"); },
+          false,
+          {},
+          0,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
+        { "writeItemInfo",
+          [](auto& a) { return a.writeItemInfo("Snare", "Drums", "Bo", "fresh"); },
+          true,
+          { "~Presets/User/Drums/Snare.xml" },
+          0,
+          0,
+          "Presets/User/Drums/Kick.xml",
+          initialFavourites },
         { "randomize",
           [](auto& a) {
               a.randomize();
               return true;
           },
-          true, {}, 0, 0, {}, initialFavourites },
+          true,
+          {},
+          0,
+          0,
+          {},
+          initialFavourites },
     };
 
     for (const auto& c : cases)
@@ -177,7 +261,8 @@ TEST_F(LibraryAdaptersOnDisk, DeletedItemCarriesItsRestoreInformation)
 {
     write("Presets/User/Drums/Hi Hat #1.xml", presetText({}));
     presets().rescanPresets();
-    for (const auto& [name, escaped] : { std::pair { "Kick", "Kick.xml" }, std::pair { "Hi Hat #1", "Hi%20Hat%20%231.xml" } })
+    for (const auto& [name, escaped] :
+         { std::pair { "Kick", "Kick.xml" }, std::pair { "Hi Hat #1", "Hi%20Hat%20%231.xml" } })
     {
         SCOPED_TRACE(name);
         const auto original = dataRoot.getChildFile("Presets/User/Drums").getChildFile(juce::String(name) + ".xml");
@@ -186,7 +271,8 @@ TEST_F(LibraryAdaptersOnDisk, DeletedItemCarriesItsRestoreInformation)
 
         const auto trashed = juce::String(name) + ".xml";
         EXPECT_EQ(zeltvesk::test::trashFolder().getChildFile("files/" + trashed).loadFileAsString(), bytes);
-        const auto info = zeltvesk::test::trashFolder().getChildFile("info/" + trashed + ".trashinfo").loadFileAsString();
+        const auto info =
+            zeltvesk::test::trashFolder().getChildFile("info/" + trashed + ".trashinfo").loadFileAsString();
         const auto lines = juce::StringArray::fromLines(info.trimEnd());
         ASSERT_EQ(lines.size(), 3) << info;
         EXPECT_EQ(lines[0], "[Trash Info]");
@@ -287,8 +373,10 @@ TEST_F(LibraryAdaptersOnDisk, KitMappingInfoHasNoRootTagAndFactoryFoldersAreRead
 TEST_F(LibraryAdaptersOnDisk, RefusedNamesChangeNothingAnywhere)
 {
     const juce::String longName = juce::String::repeatedString("n", 300);
-    const std::vector<juce::String> names { "..", "a/../..", "/etc", "a\\b", juce::String("a") + juce::String::charToString(1),
-                                            ".hidden", "[Factory] X", "con", longName, "../../x" };
+    const std::vector<juce::String> names {
+        "..",      "a/../..",     "/etc", "a\\b",   juce::String("a") + juce::String::charToString(1),
+        ".hidden", "[Factory] X", "con",  longName, "../../x"
+    };
     std::map<juce::String, juce::String> before;
     zeltvesk::test::snapshotInto(before, zeltvesk::test::getProcessTempRoot(), {});
 
@@ -319,8 +407,8 @@ TEST_F(LibraryAdaptersOnDisk, RefusedNamesChangeNothingAnywhere)
     EXPECT_FALSE(adapter->writeItemInfo("Legacy", "Old", "me", "x"));
     EXPECT_FALSE(adapter->saveAs("New", "[Factory] X"));
     EXPECT_FALSE(adapter->createFolder("New", "[Factory] Complex"));
-    for (const auto& [name, folder] : { std::pair { "Stock", "Shared" }, std::pair { "Legacy", "Old" },
-                                        std::pair { "Deep", "[Factory] Complex" } })
+    for (const auto& [name, folder] :
+         { std::pair { "Stock", "Shared" }, std::pair { "Legacy", "Old" }, std::pair { "Deep", "[Factory] Complex" } })
     {
         ASSERT_TRUE(adapter->loadItem(name, folder)) << name;
         EXPECT_FALSE(adapter->saveCurrent()) << name;

@@ -3,9 +3,9 @@
 #include "core/bindings/filesystem/OutsideText.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <csignal>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>

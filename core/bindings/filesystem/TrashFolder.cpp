@@ -162,8 +162,8 @@ bool moveInto(const juce::File& fileOrFolder, const juce::File& trash, const juc
     if (fileOrFolder == trash || trash.isAChildOf(fileOrFolder) || fileOrFolder.isAChildOf(trash))
         return false;
 
-    const auto path = topDirectory == juce::File() ? fileOrFolder.getFullPathName()
-                                                   : fileOrFolder.getRelativePathFrom(topDirectory);
+    const auto path =
+        topDirectory == juce::File() ? fileOrFolder.getFullPathName() : fileOrFolder.getRelativePathFrom(topDirectory);
     const auto now = juce::Time::getCurrentTime().formatted("%Y-%m-%dT%H:%M:%S");
     const auto info = "[Trash Info]\nPath=" + escapePath(path) + "\nDeletionDate=" + now + "\n";
 
@@ -209,7 +209,7 @@ bool moveInto(const juce::File& fileOrFolder, const juce::File& trash, const juc
 
 juce::File findVolumeTrash(const juce::File& topDirectory)
 {
-    const auto uid = juce::String((juce::int64) ::getuid());
+    const auto uid = juce::String((juce::int64)::getuid());
     const auto shared = topDirectory.getChildFile(".Trash");
     if (isStickyFolder(shared) && ensureVolumeTrash(shared.getChildFile(uid)))
         return shared.getChildFile(uid);
