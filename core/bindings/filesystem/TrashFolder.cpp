@@ -10,12 +10,18 @@ namespace core::bindings::filesystem
 {
 namespace
 {
+// The entry itself, a link not followed.
+bool lookAt(const juce::File& file, struct stat& info)
+{
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 bool existsOrIsLink(const juce::File& file)
 {
     struct stat info
     {
     };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
+    return lookAt(file, info);
 }
 
 juce::File getHomeTrash()
@@ -31,7 +37,7 @@ bool deviceOf(const juce::File& file, dev_t& device)
     struct stat info
     {
     };
-    if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (! lookAt(file, info))
         return false;
     device = info.st_dev;
     return true;
@@ -80,8 +86,7 @@ bool ensurePrivateFolder(const juce::File& folder)
     struct stat info
     {
     };
-    return ::lstat(folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::getuid();
+    return lookAt(folder, info) && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
 bool isStickyFolder(const juce::File& folder)
@@ -89,8 +94,7 @@ bool isStickyFolder(const juce::File& folder)
     struct stat info
     {
     };
-    return ::lstat(folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode)
-        && (info.st_mode & S_ISVTX) != 0;
+    return lookAt(folder, info) && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
 }
 
 bool ensureVolumeTrash(const juce::File& trash)
