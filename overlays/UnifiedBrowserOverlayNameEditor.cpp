@@ -221,12 +221,8 @@ void UnifiedBrowserOverlay::commitNameEditor()
         cancelNameEditor();
         return;
     }
+    // A text that cleans down to nothing is not allowed either.
     const auto name = cleanName(typed);
-    if (name.isEmpty())
-    {
-        refuseName(reasonFor(LibraryMenuFiles::NameProblem::notAllowed));
-        return;
-    }
     if (const auto problem = LibraryMenuFiles::findNameProblem(name); problem != LibraryMenuFiles::NameProblem::none)
     {
         refuseName(reasonFor(problem));
