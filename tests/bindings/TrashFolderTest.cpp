@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sched.h>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -174,6 +175,9 @@ TEST(TrashFolder, ItemOnASecondFileSystemGoesToThatVolumesTrash)
     zeltvesk::test::ScopedTempFolder temp;
     const auto volume = temp.getFolder().getChildFile("volume");
     ASSERT_TRUE(volume.createDirectory());
+    // In a mount namespace of the test's own where it may have one, so no mount outlives it.
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     if (::mount("zeltvesk-test", volume.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here";
     struct Unmount
