@@ -188,9 +188,8 @@ bool FactoryContentInstaller::install(const EmbeddedResourceTable& table, const 
     if (! configFolder.exists())
         configFolder.createDirectory();
 
-    // An absolute name puts JUCE's lock file beside the marker instead of in /var/tmp. After the
-    // time-out the install goes ahead: every file is replaced atomically either way.
-    juce::InterProcessLock lock(configFolder.getChildFile(".factory_install.lock").getFullPathName());
+    // After the time-out the install goes ahead: every file is replaced atomically either way.
+    juce::InterProcessLock lock(installLockPath(configFolder));
     lock.enter(lockTimeoutMs);
 
     if (markerIsCurrent(versionFile))
@@ -201,6 +200,18 @@ bool FactoryContentInstaller::install(const EmbeddedResourceTable& table, const 
 
     fs::writeTextAtomically(versionFile, installedVersion);
     return true;
+}
+
+juce::String FactoryContentInstaller::installLockPath(const juce::File& configFolder)
+{
+    const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+    if (juce::File::isAbsolutePath(runtime) && juce::File(runtime).isDirectory())
+        return juce::File(runtime)
+            .getChildFile("CorvaneZeltVesk-install-"
+                          + juce::String::toHexString(configFolder.getFullPathName().hashCode64()) + ".lock")
+            .getFullPathName();
+    // An absolute name keeps the lock file beside the marker instead of in /var/tmp.
+    return configFolder.getChildFile(".factory_install.lock").getFullPathName();
 }
 
 juce::StringArray FactoryContentInstaller::splitSourceFileName(const juce::String& name)

@@ -16,6 +16,11 @@ public:
     static bool install(const EmbeddedResourceTable& table, const juce::File& targetFolder,
                         const juce::File& versionFile, const juce::File& manifestFile);
 
+    // The file of JUCE's inter-process lock around an install whose marker lies in configFolder:
+    // in $XDG_RUNTIME_DIR when that is set (named after the folder, so two data roots never wait
+    // on each other), else beside the marker.
+    static juce::String installLockPath(const juce::File& configFolder);
+
     // The pieces between the occurrences of "__", empty pieces included.
     static juce::StringArray splitSourceFileName(const juce::String& name);
 };

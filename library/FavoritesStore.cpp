@@ -185,12 +185,24 @@ void FavoritesStore::renameKeys(const juce::String& oldName, const juce::String&
         }
     }
 
-    if (! changed)
+    if (! changed && ! hasPendingChange())
         return;
 
     keys = std::move(renamed);
     write();
 }
+
+void FavoritesStore::removeFolderKeys(const juce::String& folder)
+{
+    mergeWithFile();
+    const auto prefix = folder + "/";
+    for (auto it = keys.begin(); it != keys.end();)
+        it = it->startsWith(prefix) ? keys.erase(it) : std::next(it);
+    if (hasPendingChange())
+        write();
+}
+
+bool FavoritesStore::hasPendingChange() const { return keys != synced; }
 
 std::set<juce::String> FavoritesStore::readFile() const
 {

@@ -17,7 +17,8 @@ public:
     void load();
 
     // Re-reads the file, applies the changes made to `keys` since the last load or save, and
-    // writes the result. A failed write keeps the file and the keys in memory.
+    // writes the result. A failed write keeps the file and the keys in memory, and the change
+    // stays pending: every later write, even one that changes no key, tries it again.
     void save();
 
     bool contains(const juce::String& key) const;
@@ -37,6 +38,8 @@ public:
     void renameFolderKeys(const juce::String& oldFolder, const juce::String& newFolder);
     // One exact key, as an item rename needs.
     void renameKey(const juce::String& oldKey, const juce::String& newKey);
+    // The keys under the folder ("folder/..."), as a folder delete needs.
+    void removeFolderKeys(const juce::String& folder);
 
     // Ordered by code point, case-sensitive.
     std::set<juce::String> keys;
@@ -44,6 +47,8 @@ public:
 private:
     std::set<juce::String> readFile() const;
     void mergeWithFile();
+    // After mergeWithFile: this store holds a change the file does not have yet.
+    bool hasPendingChange() const;
     void write();
     // Re-reads the file, maps every key and writes only when one changed.
     void renameKeys(const juce::String& oldName, const juce::String& newName, bool folderKeys, bool exactKey);

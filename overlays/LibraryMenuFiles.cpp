@@ -7,6 +7,7 @@
 #include "library/FavoritesStore.h"
 #include "library/LibraryFiles.h"
 
+#include <climits>
 #include <vector>
 
 namespace fs = core::bindings::filesystem;
@@ -15,7 +16,7 @@ namespace LibraryMenuFiles
 {
 namespace
 {
-constexpr size_t maxNameBytes = 200;
+constexpr size_t maxNameBytes = NAME_MAX - 4 - fs::temporaryNameExtraBytes;
 
 juce::StringArray segmentsOf(const juce::String& folder) { return juce::StringArray::fromTokens(folder, "/", ""); }
 
@@ -97,12 +98,17 @@ bool isValidFolder(const juce::String& folder)
     return true;
 }
 
-bool isValidNewName(const juce::String& name)
+NameProblem findNameProblem(const juce::String& name)
 {
-    return fs::isPlainName(name) && name == fs::FileNameInputFilter::sanitise(name) && name == name.trim()
+    const bool allowed = fs::isPlainName(name) && name == fs::FileNameInputFilter::sanitise(name) && name == name.trim()
         && ! name.endsWithChar('.') && ! name.endsWithChar(' ') && ! fs::FileNameInputFilter::isReservedName(name)
-        && ! name.startsWithChar('.') && ! isFactoryFolder(name) && name.getNumBytesAsUTF8() <= maxNameBytes;
+        && ! name.startsWithChar('.') && ! isFactoryFolder(name);
+    if (! allowed)
+        return NameProblem::notAllowed;
+    return name.getNumBytesAsUTF8() <= maxNameBytes ? NameProblem::none : NameProblem::tooLong;
 }
+
+bool isValidNewName(const juce::String& name) { return findNameProblem(name) == NameProblem::none; }
 
 juce::String makeKey(const juce::String& folder, const juce::String& name) { return joined(folder, name); }
 
@@ -286,6 +292,7 @@ bool deleteUserFolder(const UserLibrary& library, const juce::String& folder)
 
     library.adapter.rescan();
     library.forgetCurrentWithin(trashed);
+    library.adapter.getFavorites().removeFolderKeys(folder);
     notifyChange(library);
     return true;
 }

@@ -16,8 +16,18 @@ bool isFactoryFolder(const juce::String& folder);
 // "" (the root) or "/"-joined plain names.
 bool isValidFolder(const juce::String& folder);
 
-// A name a new file or folder may get: plain, unchanged by the file-name filter, trimmed, not
-// ending in "." or " ", not reserved, not hidden, not factory, at most 200 UTF-8 bytes.
+enum class NameProblem
+{
+    none,
+    notAllowed, // not plain, changed by the file-name filter, untrimmed, ending in "." or " ",
+                // reserved, hidden (a leading ".") or factory
+    tooLong     // with ".xml" and the temporary file's additions, more than a file name holds
+};
+
+// Why a name may not be given to a new file or folder.
+NameProblem findNameProblem(const juce::String& name);
+
+// findNameProblem finds none.
 bool isValidNewName(const juce::String& name);
 
 juce::String makeKey(const juce::String& folder, const juce::String& name);

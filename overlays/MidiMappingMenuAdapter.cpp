@@ -126,8 +126,11 @@ bool MidiMappingMenuAdapter::renameFolder(const juce::String& folder, const juce
 LibraryMenuFiles::UserLibrary MidiMappingMenuAdapter::userLibrary()
 {
     const auto forget = [this](const juce::File& trashed) {
-        if (isWithin(store->currentPath, trashed))
-            store->clearCurrentMapping();
+        if (! isWithin(store->currentPath, trashed))
+            return;
+        store->clearCurrentMapping();
+        if (store->onMappingChanged)
+            store->onMappingChanged();
     };
     const auto takeAsCurrent = [this](const juce::File& written) {
         store->setCurrentMappingFile(written);

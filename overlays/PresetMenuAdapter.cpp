@@ -177,9 +177,14 @@ bool PresetMenuAdapter::renameFolder(const juce::String& folder, const juce::Str
 
 LibraryMenuFiles::UserLibrary PresetMenuAdapter::userLibrary()
 {
+    // The preset bar and the last-preset setting must not keep naming a trashed preset.
     const auto forget = [this](const juce::File& trashed) {
-        if (isWithin(store->currentPath, trashed))
-            store->clearCurrentPreset();
+        if (! isWithin(store->currentPath, trashed))
+            return;
+        store->clearCurrentPreset();
+        store->saveLastPresetToSettings();
+        if (store->onPresetChanged)
+            store->onPresetChanged();
     };
     const auto takeAsCurrent = [this](const juce::File& written) {
         store->setCurrentPresetFile(written);

@@ -65,6 +65,36 @@ void UnifiedBrowserOverlay::FavoritesToggle::paint(juce::Graphics& g)
     paintToggle(g, *this, on ? BrowserIcons::starFilled() : BrowserIcons::starOutline(), "SHOW");
 }
 
+UnifiedBrowserOverlay::RefusalNote::RefusalNote() { setInterceptsMouseClicks(false, false); }
+
+void UnifiedBrowserOverlay::RefusalNote::show(const juce::String& reason)
+{
+    text = reason;
+    setVisible(true);
+    toFront(false);
+    repaint();
+    startTimer(refusalShowMs);
+}
+
+void UnifiedBrowserOverlay::RefusalNote::hide()
+{
+    stopTimer();
+    setVisible(false);
+}
+
+void UnifiedBrowserOverlay::RefusalNote::timerCallback() { hide(); }
+
+void UnifiedBrowserOverlay::RefusalNote::paint(juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat().reduced(0.5f);
+    g.setColour(findColour(ThemeColourIds::backgroundColourId));
+    g.fillRoundedRectangle(bounds, 6.0f);
+    g.setColour(juce::Colour(errorColour));
+    g.drawRoundedRectangle(bounds, 6.0f, 1.0f);
+    g.setFont(font);
+    g.drawText(text, getLocalBounds().reduced(8, 0), juce::Justification::centred, true);
+}
+
 UnifiedBrowserOverlay::Layout UnifiedBrowserOverlay::computeLayout(int width, int height)
 {
     juce::ignoreUnused(height);
@@ -145,6 +175,8 @@ UnifiedBrowserOverlay::UnifiedBrowserOverlay()
         };
         addAndMakeVisible(column);
     }
+
+    addChildComponent(refusalNote);
 
     infoEditButton.onClick = [this] {
         if (infoEditing)
@@ -336,7 +368,7 @@ void UnifiedBrowserOverlay::refresh()
     const auto name = dataSource->getCurrentName();
 
     columns[0].folderPath.clear();
-    columns[0].setEntries(rootRows, folder.isEmpty() ? name : juce::String(), {});
+    columns[0].setEntries(rootRows, folder.isEmpty() ? name : juce::String(), folder);
     if (folder.isNotEmpty())
     {
         columnPath[0] = folder;
@@ -589,7 +621,7 @@ void UnifiedBrowserOverlay::paintButton(juce::Graphics& g, juce::TextButton& but
     auto label = button.getTitle();
     if (&button == &deleteButton && (deleteArmed || deleteFailedShown))
     {
-        colour = juce::Colour(0xFFFF6666);
+        colour = juce::Colour(errorColour);
         label = deleteArmed ? "YOU SURE?" : "FAILED";
     }
     if (&button == &saveButton && savedShown)

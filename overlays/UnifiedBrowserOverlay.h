@@ -86,6 +86,29 @@ public:
         void paintButton(juce::Graphics&, bool, bool) override {}
     };
 
+    // The name field. Its caption also shows while it has the keyboard and is still empty.
+    class NameField : public juce::TextEditor
+    {
+    public:
+        void paintOverChildren(juce::Graphics& g) override;
+    };
+
+    // Why a typed name was refused, shown under the name field for a while.
+    class RefusalNote : public juce::Component, private juce::Timer
+    {
+    public:
+        RefusalNote();
+        void show(const juce::String& reason);
+        void hide();
+        void paint(juce::Graphics& g) override;
+
+        juce::String text;
+        juce::Font font { 15.0f };
+
+    private:
+        void timerCallback() override;
+    };
+
     // The layout quantities of one overlay size.
     struct Layout
     {
@@ -96,6 +119,10 @@ public:
 
     // Reads "Preset saved by Corvane Zelt. ..." for presets of the full product.
     static const juce::String noticeText;
+
+    // DELETE's warning and failure and the name field's refusals.
+    static constexpr juce::uint32 errorColour = 0xFFFF6666;
+    static constexpr int refusalShowMs = 2000;
 
     UnifiedBrowserOverlay();
     ~UnifiedBrowserOverlay() override;
@@ -136,7 +163,8 @@ public:
     juce::AttributedString makeNoticeText() const;
     int getNoticeHeight(int width) const;
 
-    // What an action would act on: the selected item, else the deepest open folder.
+    // What an action would act on: the selected item, else the deepest open folder while its
+    // column shows it selected; nothing otherwise.
     struct ActionTarget
     {
         bool isItem = false, isFolder = false;
@@ -172,8 +200,9 @@ public:
     int nameEditMode = 0;
     juce::String editTargetFolder, editOldName, editOldFolder, editOldPath;
     int editColumn = -1;
-    std::unique_ptr<juce::TextEditor> nameEditor;
+    std::unique_ptr<NameField> nameEditor;
     std::unique_ptr<juce::TextButton> okButton;
+    RefusalNote refusalNote;
 
     juce::String infoAuthor, infoDescription, infoNotice;
     bool infoShown = false, infoEditing = false, infoReadOnly = false;
@@ -211,6 +240,9 @@ private:
     bool itemExists(const juce::String& folder, const juce::String& name, bool folderRow,
                     const juce::String& except = {});
     void commitNewName(const juce::String& name);
+    // Keeps the field and its text and says why nothing happened.
+    void refuseName(const juce::String& reason);
+    bool isShownSelected(int depth, const juce::String& path) const;
     // The first open user folder from the right, with its column index; -1 when none.
     int findOpenUserFolder(juce::String& path) const;
 

@@ -2,6 +2,8 @@
 
 #include "library/FavoritesStore.h"
 
+#include <algorithm>
+
 juce::String UnifiedBrowserOverlay::getDeepestOpenFolder(int& depth) const
 {
     for (int i = 2; i >= 0; --i)
@@ -29,10 +31,24 @@ UnifiedBrowserOverlay::ActionTarget UnifiedBrowserOverlay::resolveTarget()
         return target;
     }
     int depth = -1;
-    target.path = getDeepestOpenFolder(depth);
-    target.isFolder = target.path.isNotEmpty();
-    target.readOnly = isFactoryPath(target.path);
+    const auto path = getDeepestOpenFolder(depth);
+    if (path.isEmpty() || ! isShownSelected(depth, path))
+        return target;
+    target.path = path;
+    target.isFolder = true;
+    target.readOnly = isFactoryPath(path);
     return target;
+}
+
+// The column lists the folder's row and marks it, so the user sees what RENAME and DELETE take.
+bool UnifiedBrowserOverlay::isShownSelected(int depth, const juce::String& path) const
+{
+    const auto& column = columns[static_cast<size_t>(depth)];
+    if (column.selectedFolderName.isEmpty() || makeKey(column.folderPath, column.selectedFolderName) != path)
+        return false;
+    return std::any_of(column.rows.begin(), column.rows.end(), [&column](const FileMenuEntry& row) {
+        return row.isFolder && row.name == column.selectedFolderName;
+    });
 }
 
 bool UnifiedBrowserOverlay::canOverwriteCurrent()

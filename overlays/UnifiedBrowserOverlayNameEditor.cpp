@@ -4,6 +4,7 @@
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"
 #include "overlays/BrowserIcons.h"
+#include "overlays/LibraryMenuFiles.h"
 
 namespace
 {
@@ -23,6 +24,29 @@ juce::String cleanName(const juce::String& typed)
         name = stripTrailingDotsAndBlanks(name.dropLastCharacters(4).trim());
     return name;
 }
+
+const char* const nameUsedText = "Name already used";
+// A name that passed every check but could not be written (a full disk, a file that appeared).
+const char* const failedText = "FAILED";
+
+juce::String reasonFor(LibraryMenuFiles::NameProblem problem)
+{
+    return problem == LibraryMenuFiles::NameProblem::tooLong ? "Name too long" : "Name not allowed";
+}
+}
+
+void UnifiedBrowserOverlay::NameField::paintOverChildren(juce::Graphics& g)
+{
+    // JUCE hides the caption while the field has the keyboard; here it stays until typing starts.
+    if (hasKeyboardFocus(false) && isEmpty() && getTextToShowWhenEmpty().isNotEmpty())
+    {
+        g.setColour(findColour(ThemeColourIds::textInactiveColourId));
+        g.setFont(getFont());
+        const juce::Rectangle<int> area(getLeftIndent(), getTopIndent(), getWidth() - 2 * getLeftIndent(),
+                                        getHeight() - getTopIndent());
+        g.drawText(getTextToShowWhenEmpty(), area, getJustificationType(), true);
+    }
+    juce::TextEditor::paintOverChildren(g);
 }
 
 int UnifiedBrowserOverlay::findOpenUserFolder(juce::String& path) const
@@ -109,7 +133,7 @@ void UnifiedBrowserOverlay::showNameEditor(int mode, const juce::String& initial
     editOldFolder = oldFolder;
     editColumn = column;
 
-    nameEditor = std::make_unique<juce::TextEditor>();
+    nameEditor = std::make_unique<NameField>();
     nameEditor->setTitle("NAME");
     nameEditor->setInputFilter(new core::bindings::filesystem::FileNameInputFilter(), true);
     for (const int id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
@@ -174,6 +198,7 @@ void UnifiedBrowserOverlay::showNameEditor(int mode, const juce::String& initial
 void UnifiedBrowserOverlay::cancelNameEditor()
 {
     setTextFieldOpen(infoEditing);
+    refusalNote.hide();
     discardLater(nameEditor);
     discardLater(okButton);
     for (auto& column : columns)
@@ -192,15 +217,31 @@ void UnifiedBrowserOverlay::commitNameEditor()
 {
     if (nameEditor == nullptr || dataSource == nullptr)
         return;
-    const auto name = cleanName(nameEditor->getText());
-    if (name.isEmpty())
+    const auto typed = nameEditor->getText();
+    if (typed.isEmpty())
     {
         cancelNameEditor();
         return;
     }
-    if (core::bindings::filesystem::FileNameInputFilter::isReservedName(name))
+    // A text that cleans down to nothing is not allowed either.
+    const auto name = cleanName(typed);
+    if (const auto problem = LibraryMenuFiles::findNameProblem(name); problem != LibraryMenuFiles::NameProblem::none)
+    {
+        refuseName(reasonFor(problem));
         return;
+    }
     commitNewName(name);
+}
+
+void UnifiedBrowserOverlay::refuseName(const juce::String& reason)
+{
+    if (nameEditor == nullptr)
+        return;
+    const auto field = nameEditor->getBounds();
+    const auto layout = computeLayout(getWidth(), getHeight());
+    refusalNote.font = bodyFont();
+    refusalNote.setBounds(field.getX(), field.getBottom() + 2, field.getWidth(), layout.r);
+    refusalNote.show(reason);
 }
 
 bool UnifiedBrowserOverlay::itemExists(const juce::String& folder, const juce::String& name, bool folderRow,
@@ -225,13 +266,13 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
     if (mode == 1)
     {
         if (itemExists(target, name, false))
-            return;
+            return refuseName(nameUsedText);
         const auto info = dataSource->readItemInfo(dataSource->getCurrentName(), dataSource->getCurrentFolder());
         dataSource->setCurrentInfo("User", info.description);
         if (! dataSource->saveAs(name, target))
         {
             dataSource->setCurrentInfo(info.author, info.description);
-            return;
+            return refuseName(failedText);
         }
         cancelNameEditor();
         dataSource->rescan();
@@ -242,8 +283,10 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
     }
     else if (mode == 2)
     {
-        if (itemExists(target, name, true) || ! dataSource->createFolder(name, target))
-            return;
+        if (itemExists(target, name, true))
+            return refuseName(nameUsedText);
+        if (! dataSource->createFolder(name, target))
+            return refuseName(failedText);
         cancelNameEditor();
         dataSource->rescan();
         navigated = true;
@@ -271,8 +314,10 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
     {
         if (name != oldName)
         {
-            if (itemExists(oldFolder, name, false, oldName) || ! dataSource->renameItem(oldName, name, oldFolder))
-                return;
+            if (itemExists(oldFolder, name, false, oldName))
+                return refuseName(nameUsedText);
+            if (! dataSource->renameItem(oldName, name, oldFolder))
+                return refuseName(failedText);
             if (selectedName == oldName && selectedFolder == oldFolder)
                 selectedName = name;
             cancelNameEditor();
@@ -292,11 +337,11 @@ void UnifiedBrowserOverlay::commitNewName(const juce::String& name)
                 oldPath.containsChar('/') ? oldPath.upToLastOccurrenceOf("/", false, false) : juce::String();
             const auto newPath = makeKey(parent, name);
             if (itemExists(parent, name, true, oldName))
-                return;
+                return refuseName(nameUsedText);
             if (! dataSource->renameFolder(oldPath, newPath))
             {
                 dataSource->rescan();
-                return;
+                return refuseName(failedText);
             }
             cancelNameEditor();
             dataSource->rescan();

@@ -63,3 +63,21 @@ TEST(LibraryPath, SymbolicLinksMustStayInsideRoot)
     EXPECT_EQ(resolveLibraryPath(root, "dangling/x.xml"), juce::File());
     EXPECT_EQ(resolveLibraryPath(root, "in/x.xml"), root.getChildFile("in").getChildFile("x.xml"));
 }
+
+// "User Backup" starts with the characters of "User": a prefix test on the text would let a link
+// into the sibling pass as inside.
+TEST(LibraryPath, ASiblingSharingTheRootsNameIsOutside)
+{
+    zeltvesk::test::ScopedTempFolder temp;
+    const auto root = temp.getFolder().getChildFile("User");
+    const auto sibling = temp.getFolder().getChildFile("User Backup");
+    ASSERT_TRUE(root.createDirectory());
+    ASSERT_TRUE(sibling.getChildFile("Drums").createDirectory());
+    for (const auto& [link, target] : { std::pair { "whole", "" }, std::pair { "part", "/Drums" } })
+        ASSERT_EQ(::symlink((sibling.getFullPathName() + target).toRawUTF8(),
+                            root.getChildFile(link).getFullPathName().toRawUTF8()),
+                  0);
+
+    for (const auto* path : { "whole/x.xml", "whole", "part/x.xml", "part" })
+        EXPECT_EQ(resolveLibraryPath(root, path), juce::File()) << path;
+}

@@ -2,7 +2,9 @@
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace core::bindings::filesystem;
 
@@ -101,6 +103,28 @@ TEST_F(SafeFileIOTest, FailedWriteLeavesTheOldFile)
     EXPECT_FALSE(writeTextAtomically(folder, "a folder is not replaced"));
     EXPECT_TRUE(folder.isDirectory());
     EXPECT_EQ(countFilesIn(folder), 2);
+}
+
+// Past the file-size limit the kernel sends SIGXFSZ, which by default ends the process between
+// the temporary file's creation and its removal.
+TEST_F(SafeFileIOTest, WritePastTheFileSizeLimitFailsAndRemovesItsTemporaryFile)
+{
+    const auto file = folder.getChildFile("big.xml");
+    ASSERT_TRUE(writeTextAtomically(file, "old"));
+    const std::string bytes(64 * 1024, 'x');
+
+    const bool survived = zeltvesk::test::finishesWithin(10000, [&] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (writeFileAtomically(file, bytes.data(), bytes.size()))
+            ::_exit(1);
+    });
+
+    EXPECT_TRUE(survived);
+    EXPECT_EQ(file.loadFileAsString(), "old");
+    EXPECT_EQ(countFilesIn(folder), 1);
 }
 
 TEST_F(SafeFileIOTest, RenameNeverReplacesWhatIsThere)

@@ -105,6 +105,36 @@ TEST_F(FactoryContentInstallerTest, WritesTheSetManifestAndMarker)
     EXPECT_EQ(marker.loadFileAsString(), "1.0");
 }
 
+// JUCE's lock file stays on disk after the install; it belongs in the runtime folder, not in the
+// user's data.
+TEST_F(FactoryContentInstallerTest, LockFileGoesToTheRuntimeFolderWhereThereIsOne)
+{
+    zeltvesk::test::ScopedTempFolder runtime;
+    const auto saved = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
+    for (const bool hasRuntime : { true, false })
+    {
+        SCOPED_TRACE(hasRuntime);
+        marker.deleteFile();
+        if (hasRuntime)
+            ::setenv("XDG_RUNTIME_DIR", runtime.getFolder().getFullPathName().toRawUTF8(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+
+        ASSERT_TRUE(install());
+        const juce::File lock(FactoryContentInstaller::installLockPath(marker.getParentDirectory()));
+        EXPECT_TRUE(lock.existsAsFile());
+        EXPECT_EQ(lock.isAChildOf(runtime.getFolder()), hasRuntime);
+        EXPECT_EQ(root.getChildFile("Config/.factory_install.lock").exists(), ! hasRuntime);
+    }
+    ::setenv("XDG_RUNTIME_DIR", saved.toRawUTF8(), 1);
+    if (saved.isEmpty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+
+    // Two data roots never share a lock.
+    EXPECT_NE(FactoryContentInstaller::installLockPath(root.getChildFile("Config")),
+              FactoryContentInstaller::installLockPath(root.getChildFile("Other/Config")));
+}
+
 TEST_F(FactoryContentInstallerTest, MarkerDecidesWhetherToInstall)
 {
     const std::pair<const char*, bool> cases[] = {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -134,6 +135,41 @@ TEST_F(FavoritesStoreTest, FailedWriteKeepsTheFileAndTheChangeInMemory)
 
     store.save();
     EXPECT_EQ(asVector(FavoritesStore(file).keys), (std::vector<juce::String> { "A/x", "A/y" }));
+}
+
+// A rename on a full disk: the file keeps the old key until a later write, whatever that write
+// changes itself, carries the new one.
+TEST_F(FavoritesStoreTest, FailedWriteIsRetriedByTheNextWriteEvenOneThatChangesNothing)
+{
+    const std::pair<const char*, std::function<void(FavoritesStore&)>> laterWrites[] = {
+        { "a rename matching no key", [](FavoritesStore& store) { store.renameKey("None", "Other"); } },
+        { "a folder rename matching no key", [](FavoritesStore& store) { store.renameFolderKeys("None", "Other"); } },
+        { "a folder delete matching no key", [](FavoritesStore& store) { store.removeFolderKeys("None"); } },
+    };
+    for (const auto& [what, write] : laterWrites)
+    {
+        SCOPED_TRACE(what);
+        file.deleteFile();
+        FavoritesStore store(file);
+        store.add("A/x");
+
+        core::bindings::filesystem::setWriteFailureHookForTesting([](const juce::File&) { return true; });
+        store.renameKey("A/x", "A/y");
+        core::bindings::filesystem::setWriteFailureHookForTesting({});
+        EXPECT_EQ(asVector(FavoritesStore(file).keys), (std::vector<juce::String> { "A/x" }));
+
+        write(store);
+        EXPECT_EQ(asVector(FavoritesStore(file).keys), (std::vector<juce::String> { "A/y" }));
+    }
+}
+
+TEST_F(FavoritesStoreTest, FolderDeleteRemovesOnlyTheKeysUnderIt)
+{
+    writeRaw(R"({"favorites":["A","A/x","A/B/y","AB/z","B/A/w"]})");
+    FavoritesStore store(file);
+    store.removeFolderKeys("A");
+    EXPECT_EQ(asVector(FavoritesStore(file).keys), (std::vector<juce::String> { "A", "AB/z", "B/A/w" }));
+    EXPECT_EQ(asVector(store.keys), asVector(FavoritesStore(file).keys));
 }
 
 TEST_F(FavoritesStoreTest, SortsForDisplayByNamePartIgnoringCase)

@@ -73,6 +73,21 @@ TEST(BrowserActions, EnablingFollowsTheResolvedTarget)
               f.overlay.refresh();
           },
           true, true, true, true, true, true },
+        { "current item deselected: its folder stays shown selected",
+          [](BrowserRig& f) {
+              f.source.makeCurrent("Mine", "U");
+              f.overlay.refresh();
+              EXPECT_EQ(f.column(0).selectedFolderName, "U");
+              clickKey(f.column(1), "U/Mine");
+          },
+          false, true, true, true, true, false },
+        { "current item of a nested folder deselected: no folder row is shown selected",
+          [](BrowserRig& f) {
+              f.source.makeCurrent("Deep", "U/Sub/Leaf");
+              f.overlay.refresh();
+              clickKey(f.column(1), "U/Sub/Leaf/Deep");
+          },
+          false, true, false, true, false, false },
         { "current factory item",
           [](BrowserRig& f) {
               f.source.makeCurrent("Simple", "[Factory] Simple");

@@ -173,3 +173,50 @@ TEST_F(BrowserEndToEnd, ClosingTheWindowMidEditKeepsTheEdit)
     EXPECT_EQ(xml->getStringAttribute("author"), "Late Edit");
 }
 }
+
+namespace zeltvesk::test
+{
+// The preset bar and the browser follow a delete of the current preset, or of its folder, while
+// the browser stays open; its favourite leaves the favourites view at once too.
+TEST_F(BrowserEndToEnd, DeletingTheCurrentPresetOrItsFolderLeavesNothingStale)
+{
+    for (const bool wholeFolder : { false, true })
+    {
+        SCOPED_TRACE(wholeFolder ? "folder" : "item");
+        const auto user = DataFolders::getInstance().getUserPresetsFolder();
+        user.deleteRecursively();
+        write(user.getChildFile("In Grooves/Night Beat 2.xml").getRelativePathFrom(dataRoot),
+              presetText(param("bpm", "120")));
+        presets().rescanPresets();
+        ASSERT_TRUE(presets().loadPresetByName("Night Beat 2", "In Grooves"));
+        editor->presetAdapter->getFavorites().add("In Grooves/Night Beat 2");
+        EXPECT_EQ(editor->presetPanel->displayText, "Night Beat 2");
+
+        editor->presetPanel->onNameClicked();
+        ASSERT_TRUE(overlay().isVisible());
+        overlay().keepOpenToggle.on = true;
+        ASSERT_EQ(overlay().selectedName, "Night Beat 2");
+        if (wholeFolder)
+        {
+            EXPECT_EQ(overlay().columns[0].selectedFolderName, "In Grooves");
+            clickKey(overlay().columns[1], "In Grooves/Night Beat 2");
+        }
+        press(overlay().deleteButton);
+        press(overlay().deleteButton);
+        ASSERT_FALSE(user.getChildFile("In Grooves/Night Beat 2.xml").exists());
+        EXPECT_EQ(user.getChildFile("In Grooves").exists(), ! wholeFolder);
+
+        ASSERT_TRUE(overlay().isVisible());
+        EXPECT_EQ(editor->presetPanel->displayText, "Untitled");
+        EXPECT_FALSE(overlay().saveButton.isEnabled());
+        for (const auto& column : overlay().columns)
+            EXPECT_TRUE(column.currentItemName.isEmpty());
+
+        overlay().favoritesToggle.mouseDown(mouseAt(overlay().favoritesToggle, 2, 2));
+        ASSERT_EQ(overlay().columns[0].rows.size(), 1u);
+        EXPECT_EQ(overlay().columns[0].rows[0].name, "(No favorites)");
+        overlay().favoritesToggle.mouseDown(mouseAt(overlay().favoritesToggle, 2, 2));
+        overlay().close();
+    }
+}
+}

@@ -1,4 +1,5 @@
 #include "tests/overlays/BrowserTestSupport.h"
+#include "tests/overlays/PeerMouse.h"
 
 namespace zeltvesk::test
 {
@@ -12,7 +13,7 @@ TEST(BrowserNameEditor, TypedNamesAreCleanedOrRefused)
     };
     const Case cases[] = {
         { "Groove.. ", "saveAs Groove", false },
-        { " . . ", "", false },
+        { " . . ", "", true },
         { "con", "", true },
         { "COM1.preset", "", true },
         { "CONSOLE", "saveAs CONSOLE", false },
@@ -53,8 +54,12 @@ TEST(BrowserNameEditor, SaveAsTargetsTheRootUntilAFolderIsOpened)
     EXPECT_TRUE(f.column(0).showInsertMarker);
     EXPECT_EQ(f.overlay.nameEditor->getTextToShowWhenEmpty(), "Save to root...");
 
+    // The current item's folder opens marked: a click closes it, the next opens it by hand.
+    EXPECT_EQ(f.column(0).selectedFolderName, "Grooves");
     clickKey(f.column(0), "Grooves");
     EXPECT_EQ(f.overlay.nameEditor, nullptr);
+    EXPECT_TRUE(f.overlay.columnPath[0].isEmpty());
+    clickKey(f.column(0), "Grooves");
     f.overlay.startSaveAs();
     EXPECT_EQ(f.overlay.editTargetFolder, "Grooves");
     EXPECT_EQ(f.overlay.editColumn, 1);
@@ -193,5 +198,133 @@ TEST(BrowserNameEditor, PressOnTheOverlayOutsideTheFieldCancels)
     f.overlay.mouseDown(mouseAt(f.overlay, 30, 20));
     EXPECT_EQ(f.overlay.nameEditor, nullptr);
     EXPECT_FALSE(f.column(0).showInsertMarker);
+}
+
+namespace
+{
+// Opens the name field of one of the three actions over Kick and Drums/Snare, with the Drums
+// folder open and, for a rename, Kick selected.
+void startNameField(BrowserRig& f, const juce::String& action)
+{
+    f.source.addItem("Kick");
+    f.source.addItem("Snare", "Drums");
+    f.source.addFolder("Loops");
+    f.open();
+    if (action == "RENAME")
+        clickKey(f.column(0), "Kick");
+    auto& button = action == "SAVE AS" ? f.overlay.saveAsButton
+        : action == "NEW FOLDER"       ? f.overlay.newFolderButton
+                                       : f.overlay.renameButton;
+    button.triggerClick();
+    pumpMessages(20);
+}
+}
+
+// Every field keeps what was typed and says why nothing happened, where the user looks.
+TEST(BrowserNameEditor, RefusedNamesKeepTheFieldAndSayWhy)
+{
+    struct Case
+    {
+        const char* action;
+        juce::String typed;
+        const char* reason;
+    };
+    const auto longName = juce::String::repeatedString("n", 300);
+    const Case cases[] = {
+        { "SAVE AS", "Kick", "Name already used" },
+        { "SAVE AS", "KICK", "Name already used" },
+        { "SAVE AS", ".hidden", "Name not allowed" },
+        { "SAVE AS", "[Factory] X", "Name not allowed" },
+        { "SAVE AS", "../../evil", "Name not allowed" },
+        { "SAVE AS", longName, "Name too long" },
+        { "SAVE AS", " . . ", "Name not allowed" },
+        { "SAVE AS", "con", "Name not allowed" },
+        { "NEW FOLDER", "loops", "Name already used" },
+        { "NEW FOLDER", ".git", "Name not allowed" },
+        { "NEW FOLDER", longName, "Name too long" },
+        { "RENAME", "snare", "" }, // another folder's item: no clash
+        { "RENAME", "KICK", "" },  // the item's own name in another case
+        { "RENAME", "[Factory] Kick", "Name not allowed" },
+        { "RENAME", longName, "Name too long" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.action) + " " + c.typed.substring(0, 20));
+        BrowserRig f;
+        startNameField(f, c.action);
+        ASSERT_NE(f.overlay.nameEditor, nullptr);
+        f.overlay.nameEditor->setText({});
+        f.overlay.nameEditor->insertTextAtCaret(c.typed);
+        const auto shown = f.overlay.nameEditor->getText();
+        const auto callsBefore = f.source.calls.size();
+        f.overlay.commitNameEditor();
+
+        if (juce::String(c.reason).isEmpty())
+        {
+            EXPECT_EQ(f.overlay.nameEditor, nullptr);
+            continue;
+        }
+        EXPECT_EQ(f.source.calls.size(), callsBefore) << f.source.calls.joinIntoString(", ");
+        ASSERT_NE(f.overlay.nameEditor, nullptr);
+        EXPECT_EQ(f.overlay.nameEditor->getText(), shown);
+        ASSERT_TRUE(f.overlay.refusalNote.isVisible());
+        EXPECT_EQ(f.overlay.refusalNote.text, c.reason);
+
+        // Right under the field, in the error colour.
+        const auto note = f.overlay.refusalNote.getBounds();
+        const auto field = f.overlay.nameEditor->getBounds();
+        EXPECT_EQ(note.getX(), field.getX());
+        EXPECT_LE(std::abs(note.getY() - field.getBottom()), 4);
+        EXPECT_GT(countInside(f.snapshot(), note, juce::Colour(UnifiedBrowserOverlay::errorColour)), 20);
+    }
+}
+
+TEST(BrowserNameEditor, RefusalShowsForAboutTwoSecondsAndAFailedWriteSaysSo)
+{
+    BrowserRig f;
+    startNameField(f, "SAVE AS");
+    f.source.failSave = true;
+    f.overlay.nameEditor->insertTextAtCaret("Fresh");
+    f.overlay.commitNameEditor();
+    EXPECT_TRUE(f.source.called("saveAs Fresh"));
+    ASSERT_TRUE(f.overlay.refusalNote.isVisible());
+    EXPECT_EQ(f.overlay.refusalNote.text, "FAILED");
+
+    pumpMessages(1500);
+    EXPECT_TRUE(f.overlay.refusalNote.isVisible());
+    pumpMessages(800);
+    EXPECT_FALSE(f.overlay.refusalNote.isVisible());
+    EXPECT_EQ(f.overlay.nameEditor->getText(), "Fresh");
+
+    // Closing the field takes the note with it.
+    f.overlay.commitNameEditor();
+    ASSERT_TRUE(f.overlay.refusalNote.isVisible());
+    f.overlay.cancelNameEditor();
+    EXPECT_FALSE(f.overlay.refusalNote.isVisible());
+}
+
+// JUCE hides a field's caption while the field has the keyboard, and this one has it from the start.
+TEST(BrowserNameEditor, CaptionShowsWhileTheFocusedFieldIsEmpty)
+{
+    BrowserRig f;
+    juce::Desktop::getInstance();
+    ignoreXErrors();
+    f.parent.addToDesktop(0);
+    f.parent.setVisible(true);
+    f.open();
+    f.overlay.startSaveAs();
+    pumpMessages(300);
+    if (! f.overlay.nameEditor->hasKeyboardFocus(false))
+    {
+        f.parent.removeFromDesktop();
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    }
+
+    const auto caption = f.colour(ThemeColourIds::textInactiveColourId);
+    const auto field = f.overlay.nameEditor->getBounds();
+    EXPECT_GT(countInside(f.snapshot(), field, caption), 20);
+    f.overlay.nameEditor->insertTextAtCaret("K");
+    EXPECT_EQ(countInside(f.snapshot(), field, caption), 0);
+    f.parent.removeFromDesktop();
 }
 }

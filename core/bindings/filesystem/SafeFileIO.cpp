@@ -3,6 +3,7 @@
 #include "core/bindings/filesystem/OutsideText.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -20,6 +21,22 @@ bool writeFailsForTesting(const juce::File& file)
 {
     const std::lock_guard<std::mutex> lock(hookMutex);
     return writeFailureHook && writeFailureHook(file);
+}
+
+// With SIGXFSZ at its default a write past the file-size limit ends the process and strands the
+// temporary file; ignored, the write fails with EFBIG and the file is removed. A handler the
+// host installed is left as it is.
+void letOversizedWritesFail()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0
+            && current.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    });
 }
 
 bool writeAll(int fd, const char* data, size_t numBytes)
@@ -127,6 +144,7 @@ bool writeFileAtomically(const juce::File& file, const void* data, size_t numByt
         return false;
     if (writeFailsForTesting(file))
         return false;
+    letOversizedWritesFail();
 
     auto pattern =
         file.getParentDirectory().getChildFile("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();

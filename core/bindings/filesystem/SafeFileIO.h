@@ -27,8 +27,14 @@ std::unique_ptr<juce::XmlElement> parseXmlFromBinary(const void* data, int sizeI
 // A void var when the text does not pass findJsonHazard (logged with sourceName) or does not parse.
 juce::var parseJsonText(const juce::String& text, const juce::String& sourceName, int maxDepth = maxNestingDepth);
 
+// What the temporary file of writeFileAtomically adds to the target's name: "." before it and a
+// "." with six random characters after it.
+constexpr size_t temporaryNameExtraBytes = 8;
+
 // Writes a temporary file in the target's folder, checks the write and flush, then renames it
-// over the target. On false the old file is as it was. The target's folder must exist.
+// over the target. On false the old file is as it was and the temporary file is gone, a write
+// past the file-size limit included (SIGXFSZ is ignored unless the process handles it).
+// The target's folder must exist.
 bool writeFileAtomically(const juce::File& file, const void* data, size_t numBytes);
 
 // UTF-8 without a byte-order mark.

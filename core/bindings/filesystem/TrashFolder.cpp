@@ -10,20 +10,64 @@ namespace core::bindings::filesystem
 {
 namespace
 {
+// The entry itself, a link not followed.
+bool lookAt(const juce::File& file, struct stat& info)
+{
+    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 bool existsOrIsLink(const juce::File& file)
 {
     struct stat info
     {
     };
-    return ::lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
+    return lookAt(file, info);
 }
 
-juce::File getTrashFolder()
+juce::File getHomeTrash()
 {
     const auto dataHome = juce::SystemStats::getEnvironmentVariable("XDG_DATA_HOME", {});
     if (juce::File::isAbsolutePath(dataHome))
         return juce::File(dataHome).getChildFile("Trash");
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".local/share/Trash");
+}
+
+bool deviceOf(const juce::File& file, dev_t& device)
+{
+    struct stat info
+    {
+    };
+    if (! lookAt(file, info))
+        return false;
+    device = info.st_dev;
+    return true;
+}
+
+// The device of the folder, or of its nearest existing parent while it does not exist yet.
+bool deviceOfPlace(juce::File folder, dev_t& device)
+{
+    while (! deviceOf(folder, device))
+    {
+        const auto parent = folder.getParentDirectory();
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+    return true;
+}
+
+// The highest folder above the item that is still on the item's file system.
+juce::File mountPointOf(const juce::File& item, dev_t device)
+{
+    auto top = item.getParentDirectory();
+    for (auto up = top.getParentDirectory(); up != top; up = top.getParentDirectory())
+    {
+        dev_t upDevice {};
+        if (! deviceOf(up, upDevice) || upDevice != device)
+            break;
+        top = up;
+    }
+    return top;
 }
 
 bool ensureFolder(const juce::File& folder)
@@ -33,6 +77,30 @@ bool ensureFolder(const juce::File& folder)
     if (! ensureFolder(folder.getParentDirectory()))
         return false;
     return ::mkdir(folder.getFullPathName().toRawUTF8(), 0700) == 0 || folder.isDirectory();
+}
+
+// A folder of this user's own, made with mode 0700 when missing; never a link.
+bool ensurePrivateFolder(const juce::File& folder)
+{
+    ::mkdir(folder.getFullPathName().toRawUTF8(), 0700);
+    struct stat info
+    {
+    };
+    return lookAt(folder, info) && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+bool isStickyFolder(const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    return lookAt(folder, info) && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+}
+
+bool ensureVolumeTrash(const juce::File& trash)
+{
+    return ensurePrivateFolder(trash) && ensurePrivateFolder(trash.getChildFile("files"))
+        && ensurePrivateFolder(trash.getChildFile("info"));
 }
 
 // The trash info file wants the path URL-escaped byte by byte, keeping '/'.
@@ -88,24 +156,20 @@ bool writeAllAndClose(int fd, const std::string& text)
     ok = ok && ::fsync(fd) == 0;
     return (::close(fd) == 0) && ok;
 }
-}
 
-bool moveToTrash(const juce::File& fileOrFolder)
+// Moves the item into trash/files; the info file's Path is the item's path, relative to
+// topDirectory when one is given.
+bool moveInto(const juce::File& fileOrFolder, const juce::File& trash, const juce::File& topDirectory)
 {
-    if (fileOrFolder == juce::File() || ! existsOrIsLink(fileOrFolder))
-        return false;
-
-    const auto trash = getTrashFolder();
     const auto filesFolder = trash.getChildFile("files");
     const auto infoFolder = trash.getChildFile("info");
-    if (! ensureFolder(filesFolder) || ! ensureFolder(infoFolder))
-        return false;
     if (fileOrFolder == trash || trash.isAChildOf(fileOrFolder) || fileOrFolder.isAChildOf(trash))
         return false;
 
+    const auto path =
+        topDirectory == juce::File() ? fileOrFolder.getFullPathName() : fileOrFolder.getRelativePathFrom(topDirectory);
     const auto now = juce::Time::getCurrentTime().formatted("%Y-%m-%dT%H:%M:%S");
-    const auto info =
-        "[Trash Info]\nPath=" + escapePath(fileOrFolder.getFullPathName()) + "\nDeletionDate=" + now + "\n";
+    const auto info = "[Trash Info]\nPath=" + escapePath(path) + "\nDeletionDate=" + now + "\n";
 
     for (int attempt = 0; attempt < 10000; ++attempt)
     {
@@ -144,5 +208,37 @@ bool moveToTrash(const juce::File& fileOrFolder)
             return false;
     }
     return false;
+}
+}
+
+juce::File findVolumeTrash(const juce::File& topDirectory)
+{
+    const auto uid = juce::String((juce::int64)::getuid());
+    const auto shared = topDirectory.getChildFile(".Trash");
+    if (isStickyFolder(shared) && ensureVolumeTrash(shared.getChildFile(uid)))
+        return shared.getChildFile(uid);
+    const auto own = topDirectory.getChildFile(".Trash-" + uid);
+    return ensureVolumeTrash(own) ? own : juce::File();
+}
+
+bool moveToTrash(const juce::File& fileOrFolder, const juce::File& topDirectory)
+{
+    if (fileOrFolder == juce::File() || ! existsOrIsLink(fileOrFolder) || ! fileOrFolder.isAChildOf(topDirectory))
+        return false;
+    const auto trash = findVolumeTrash(topDirectory);
+    return trash != juce::File() && moveInto(fileOrFolder, trash, topDirectory);
+}
+
+bool moveToTrash(const juce::File& fileOrFolder)
+{
+    dev_t itemDevice {}, homeDevice {};
+    if (fileOrFolder == juce::File() || ! deviceOf(fileOrFolder, itemDevice))
+        return false;
+
+    const auto home = getHomeTrash();
+    if (deviceOfPlace(home, homeDevice) && homeDevice == itemDevice)
+        return ensureFolder(home.getChildFile("files")) && ensureFolder(home.getChildFile("info"))
+            && moveInto(fileOrFolder, home, {});
+    return moveToTrash(fileOrFolder, mountPointOf(fileOrFolder, itemDevice));
 }
 }
