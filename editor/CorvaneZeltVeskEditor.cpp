@@ -497,6 +497,8 @@ void CorvaneZeltVeskEditor::onSettingsClosed()
         settingsButton->isOpen = false;
         settingsButton->repaint();
     }
+    // Opening the settings hid the tutorial box; a tutorial step may have sent the user there.
+    updateTutorialOverlay();
 }
 
 void CorvaneZeltVeskEditor::onTutorialRequested()

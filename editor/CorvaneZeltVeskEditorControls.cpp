@@ -264,13 +264,26 @@ void CorvaneZeltVeskEditor::buildControls()
             if (self != nullptr)
                 self->auditionFromLed(v);
         };
-        voice.led->onPress = [self, v] {
-            if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
-                self->voiceControls[(size_t) v].note->liveMode = true;
+        // While the LED is held, its drag edits the voice's note live, so each step is heard.
+        voice.led->onPress = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.liveMode = true;
+            note.mouseDown(event.getEventRelativeTo(&note));
         };
-        voice.led->onRelease = [self, v] {
-            if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
-                self->voiceControls[(size_t) v].note->liveMode = false;
+        voice.led->onDrag = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.mouseDrag(event.getEventRelativeTo(&note));
+        };
+        voice.led->onRelease = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.mouseUp(event.getEventRelativeTo(&note));
+            note.liveMode = false;
         };
         root.addAndMakeVisible(*voice.led);
     }

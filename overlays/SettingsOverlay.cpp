@@ -3,6 +3,7 @@
 #include "core/bindings/update/ProgramVersion.h"
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"
+#include "overlays/LinkAddresses.h"
 #include "overlays/OverlayDrawing.h"
 
 #include <cmath>
@@ -68,6 +69,7 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
     makeClickLabel(tutorialLabel, "BUILT-IN TUTORIAL", "tutorial", 0);
     makeClickLabel(manualLabel, "ONLINE MANUAL", "manual", 0);
     makeClickLabel(fullVersionLabel, "GET CORVANE ZELT", "fullVersion", 0);
+    showLinkRows();
     updateNotice.addMouseListener(this, false);
     addChildComponent(updateNotice);
     makeClickLabel(aboutLabel, aboutText, "about", 0);
@@ -229,9 +231,13 @@ void SettingsOverlay::resized()
         updateNotice.setBounds(12, y, columnWidth, noticeHeight);
         y = y0 + 3 * rh + noticeHeight;
     }
-    tutorialLabel.setBounds(12, y, columnWidth, rh);
-    manualLabel.setBounds(12, y + rh, columnWidth, rh);
-    fullVersionLabel.setBounds(12, y + 2 * rh, columnWidth, rh);
+    // A link row without an address is hidden; the rows below it move up.
+    for (auto* label : { &tutorialLabel, &manualLabel, &fullVersionLabel })
+    {
+        label->setBounds(12, y, columnWidth, rh);
+        if (label->isVisible())
+            y += rh;
+    }
 
     const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex) {
         const int x = column * c + 12;
@@ -383,7 +389,14 @@ void SettingsOverlay::refreshValues()
         instrumentLabels[(size_t) i].setText(services.midiMappingManager.getInstrumentName(i),
                                              juce::dontSendNotification);
 
+    showLinkRows();
     refreshUpdateNotice();
+}
+
+void SettingsOverlay::showLinkRows()
+{
+    manualLabel.setVisible(LinkAddresses::get().manual.isNotEmpty());
+    fullVersionLabel.setVisible(LinkAddresses::get().fullEdition.isNotEmpty());
 }
 
 void SettingsOverlay::refreshBpmDisplay()

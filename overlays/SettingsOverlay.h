@@ -137,6 +137,7 @@ private:
     void makeClickLabel(juce::Label& label, const juce::String& text, const juce::String& name, int leftBorder);
     void makeDropdown(juce::Label& label, SettingsDropdown& box, const juce::String& text,
                       std::vector<SettingsDropdown::Item> items);
+    void showLinkRows();
     void populateThemes();
     void selectCurrentTheme();
     void setChoiceParameter(const char* id, int index);

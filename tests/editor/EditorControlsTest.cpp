@@ -9,6 +9,7 @@
 #include "editor/widgets/ScrollableNumberDisplay.h"
 #include "editor/widgets/VBRandomResetButton.h"
 #include "engine/ParameterIds.h"
+#include "tests/editor/WidgetTesting.h"
 
 #include <map>
 
@@ -250,14 +251,35 @@ TEST_F(EditorControlsTest, FewerStepsPullPulsesAndStartDown)
     EXPECT_EQ(parameterValue(ParameterIds::voice(1, ParameterIds::euclideanPulses)), 4.0f);
 }
 
-TEST_F(EditorControlsTest, LedHoldPutsTheNoteDisplayInLiveMode)
+TEST_F(EditorControlsTest, LedHoldAndDragEditsTheNoteLive)
 {
     auto& e = open();
     auto& voice = e.voiceControls[2];
-    voice.led->onPress();
+    auto& led = *voice.led;
+    const auto word = lastDrumWord();
+    const int before = (int) parameterValue(ParameterIds::voice(2, ParameterIds::note));
+
+    led.mouseDown(mouseAt(led, 5, 5));
     EXPECT_TRUE(voice.note->liveMode);
-    voice.led->onRelease();
+    std::vector<int> heard;
+    const auto audition = voice.note->onLiveNoteChange;
+    voice.note->onLiveNoteChange = [&](int note) {
+        heard.push_back(note);
+        audition(note);
+    };
+    // Upwards by 200 px at the live speed: every note step is set and auditioned on the way.
+    for (int y = 5; y >= -195; y -= 20)
+        led.mouseDrag(dragEvent(led, { 5.0f, 5.0f }, { 5.0f, (float) y }));
+    const int after = (int) parameterValue(ParameterIds::voice(2, ParameterIds::note));
+    EXPECT_NE(after, before);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.size(), (size_t) std::abs(after - before));
+    EXPECT_EQ(heard.back(), after);
+
+    led.mouseUp(dragEvent(led, { 5.0f, 5.0f }, { 5.0f, -195.0f }));
     EXPECT_FALSE(voice.note->liveMode);
+    EXPECT_EQ((int) parameterValue(ParameterIds::voice(2, ParameterIds::note)), after);
+    lastDrumWord() = word;
 }
 
 TEST_F(EditorControlsTest, ChaosHeaderFollowsTheChaosType)

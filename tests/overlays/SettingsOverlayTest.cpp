@@ -385,16 +385,30 @@ TEST(SettingsOverlay, LinksOpenTheirAddressOnce)
     {
         RecordedLinks links({ "https://example.com/manual", "https://example.com/full", "https://example.com/product",
                               "https://example.com/download" });
+        o.refreshValues();
         press(o.manualLabel);
         EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual" }));
         press(o.fullVersionLabel);
         EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual", "https://example.com/full" }));
     }
     {
+        // Rows without an address are left out and the rows below move up.
         RecordedLinks links({});
+        o.refreshValues();
+        EXPECT_FALSE(o.manualLabel.isVisible());
+        EXPECT_FALSE(o.fullVersionLabel.isVisible());
         press(o.manualLabel);
         press(o.fullVersionLabel);
         EXPECT_TRUE(links.opened.isEmpty());
+    }
+    {
+        RecordedLinks links({ {}, "https://example.com/full", {}, {} });
+        o.refreshValues();
+        EXPECT_FALSE(o.manualLabel.isVisible());
+        ASSERT_TRUE(o.fullVersionLabel.isVisible());
+        EXPECT_EQ(o.fullVersionLabel.getY(), o.tutorialLabel.getBottom());
+        press(o.fullVersionLabel);
+        EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/full" }));
     }
 }
 
@@ -441,8 +455,9 @@ TEST(SettingsOverlay, UpdateNoticeShowsANewerServedVersion)
         ASSERT_EQ(o.updateNotice.isVisible(), c.shown);
         if (! c.shown)
             continue;
+        // The notice names what a click opens: the answer's address.
         EXPECT_EQ(o.updateNotice.mainText, "NEW VERSION 1.1 IS OUT\nDOWNLOAD IT FREE AT\n");
-        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/download");
+        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/get");
         EXPECT_TRUE(check->countsAsNews());
 
         int clicks = 0;
