@@ -212,12 +212,13 @@ void SettingsOverlay::resized()
     const int w = getWidth();
     const int hh = getHeaderHeight();
     const auto body = Fonts::makeFont(Fonts::getScheme().fontBody, this);
-    const int rh = juce::jmax(22, (int) (body.getHeight() * 1.5f));
-
-    closeButton.setBounds(w - 47, (hh - 39) / 2, 39, 39);
     const int c = w / 3;
     const int q = w / 6;
     const int y0 = hh + 12;
+    // Column 2's eight rows end inside the panel's border at every window size.
+    const int rh = juce::jmin(juce::jmax(22, (int) (body.getHeight() * 1.5f)), (getHeight() - y0 - 8) / 8);
+
+    closeButton.setBounds(w - 47, (hh - 39) / 2, 39, 39);
 
     const int columnWidth = c - 24;
     aboutLabel.setBounds(12, y0, columnWidth, rh);
@@ -239,10 +240,11 @@ void SettingsOverlay::resized()
             y += rh;
     }
 
+    // The last column's controls keep the same 12 px from the panel's edge as from the dividers.
     const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex) {
         const int x = column * c + 12;
         label.setBounds(x, y0 + rowIndex * rh, q, rh);
-        control.setBounds(x + q, y0 + rowIndex * rh, q - 12, rh);
+        control.setBounds(x + q, y0 + rowIndex * rh, column == 2 ? juce::jmin(q - 12, w - 12 - x - q) : q - 12, rh);
     };
     for (int i = 0; i < 3; ++i)
         row(instrumentLabels[(size_t) i], renameLabels[(size_t) i], 1, i);

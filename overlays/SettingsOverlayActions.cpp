@@ -130,7 +130,8 @@ void SettingsOverlay::refreshOutputPorts()
 {
     auto& output = services.midiOutput;
     juce::Array<juce::MidiDeviceInfo> entries;
-    entries.add({ output.getMidiOutputDisplayName(), {} });
+    entries.add(
+        { output.getMidiOutputMode() < 0 ? juce::String(noMidiOutputText) : output.getMidiOutputDisplayName(), {} });
     for (const auto& device : MidiOutputBackend::getDefault().getAvailableDevices())
         if (device.name != "Zelt Vesk")
             entries.add(device);

@@ -144,8 +144,9 @@ TEST(SettingsOverlay, DropdownListsOpenUnderTheirRows)
         juce::Rectangle<int> list;
     };
     const Case cases[] = {
-        { &o.channelBox, { 879, 171, 157, 291 } },
-        { &o.drumLengthBox, { 879, 267, 157, 144 } },
+        // The last column's boxes end 12 px before the panel's edge.
+        { &o.channelBox, { 879, 171, 147, 291 } },
+        { &o.drumLengthBox, { 879, 267, 147, 144 } },
         { &o.themeBox, { 536, 267, 157, 195 } },
     };
     for (const auto& c : cases)
@@ -291,8 +292,10 @@ TEST(SettingsOverlay, OutputPortListsTheOwnPortAndTheDevices)
             result.add(item.text);
         return result;
     };
-    EXPECT_EQ(texts(), juce::StringArray({ "(No built-in port - pick a device)", "Synth", "Synth" }));
+    // Neither the virtual port nor a chosen device: the row says so, whole in its tooltip.
+    EXPECT_EQ(texts(), juce::StringArray({ SettingsOverlay::noMidiOutputText, "Synth", "Synth" }));
     EXPECT_EQ(o.portBox.getSelectedId(), 0);
+    EXPECT_EQ(o.portBox.getTooltip(), SettingsOverlay::noMidiOutputText);
 
     o.portBox.onChange(1);
     EXPECT_EQ(p.getMidiOutputDeviceIdentifier(), "synth-1");
