@@ -147,9 +147,10 @@ void CorvaneZeltVeskEditor::buildControls()
     if (processor.isStandalone())
     {
         transportButton = std::make_unique<TransportButton>();
+        // Without an audio device no block runs, so the clock does not play whatever its switch says.
         transportButton->isPlaying = [self] {
             return self != nullptr && self->processor.internalClock != nullptr
-                && self->processor.internalClock->isRunning();
+                && self->processor.internalClock->isRunning() && self->getSettings().audioDeviceOpen.load();
         };
         transportButton->onClick = [self](bool play) {
             if (self == nullptr)
@@ -175,6 +176,12 @@ void CorvaneZeltVeskEditor::buildControls()
 
     addLabel(titleLabel, "Corvane Zelt Vesk");
     titleLabel->setName("title");
+    if (processor.isStandalone())
+    {
+        addLabel(audioDeviceNotice, "No audio device: choose one in Options");
+        audioDeviceNotice->setName("audioDeviceNotice");
+        audioDeviceNotice->setVisible(! getSettings().audioDeviceOpen.load());
+    }
 
     drumIconButton = std::make_unique<DrumIconButton>();
     drumIconButton->onClick = [self] {
@@ -434,6 +441,7 @@ void CorvaneZeltVeskEditor::applyPaletteColours()
         setText(label.get(), scheme.textHeader);
     setText(benderActionLabel.get(), scheme.textHeader);
     setText(titleLabel.get(), scheme.accent);
+    setText(audioDeviceNotice.get(), scheme.textPrimary);
 
     for (int v = 0; v < 3; ++v)
     {

@@ -7,6 +7,7 @@
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
+#include "editor/widgets/TransportButton.h"
 #include "editor/widgets/VBRandomResetButton.h"
 #include "engine/ParameterIds.h"
 #include "tests/editor/WidgetTesting.h"
@@ -294,6 +295,30 @@ TEST_F(EditorControlsTest, ChaosHeaderFollowsTheChaosType)
     EXPECT_EQ(e.xyMapHeader->getName(), "xyMapHeader");
     EXPECT_EQ(e.titleLabel->getName(), "title");
     EXPECT_EQ(e.titleLabel->getText(), "Corvane Zelt Vesk");
+}
+
+TEST_F(EditorControlsTest, WithoutAnAudioDeviceTheWindowSaysSoAndTheTransportDoesNotPlay)
+{
+    auto& e = open(true);
+    ASSERT_NE(e.audioDeviceNotice, nullptr);
+    EXPECT_FALSE(e.audioDeviceNotice->isVisible());
+    const auto fullTitle = e.titleLabel->getBounds();
+    processor->internalClock->setRunning(true);
+    EXPECT_TRUE(e.transportButton->isPlaying());
+
+    settings().audioDeviceOpen = false;
+    settings().onAudioDeviceChanged();
+    EXPECT_TRUE(e.audioDeviceNotice->isVisible());
+    EXPECT_EQ(e.audioDeviceNotice->getText(), "No audio device: choose one in Options");
+    EXPECT_EQ(e.audioDeviceNotice->getY(), e.titleLabel->getBottom());
+    EXPECT_EQ(e.audioDeviceNotice->getBottom(), fullTitle.getBottom());
+    EXPECT_FALSE(e.transportButton->isPlaying());
+
+    settings().audioDeviceOpen = true;
+    settings().onAudioDeviceChanged();
+    EXPECT_FALSE(e.audioDeviceNotice->isVisible());
+    EXPECT_EQ(e.titleLabel->getBounds(), fullTitle);
+    EXPECT_TRUE(e.transportButton->isPlaying());
 }
 }
 }
