@@ -37,9 +37,8 @@ file(GLOB zeltvesk_factory_themes CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content
 zeltvesk_add_resource_set(zeltvesk_factory_preset_data FactoryPresetData ${zeltvesk_factory_presets})
 zeltvesk_add_resource_set(zeltvesk_factory_mapping_data FactoryMappingData ${zeltvesk_factory_mappings})
 zeltvesk_add_resource_set(zeltvesk_factory_theme_data FactoryThemeData ${zeltvesk_factory_themes})
-zeltvesk_add_resource_set(zeltvesk_font_data FontResourceData
-  "${CMAKE_SOURCE_DIR}/content/font-sizes"
-  "${ZELTVESK_LATO_DIR}/Lato-Thin.ttf"
-  "${ZELTVESK_LATO_DIR}/Lato-Regular.ttf"
-  "${ZELTVESK_LATO_DIR}/Lato-Black.ttf")
+# The acknowledgements take the fonts' notice from these same files.
+set(ZELTVESK_LATO_FILES
+  "${ZELTVESK_LATO_DIR}/Lato-Thin.ttf" "${ZELTVESK_LATO_DIR}/Lato-Regular.ttf" "${ZELTVESK_LATO_DIR}/Lato-Black.ttf")
+zeltvesk_add_resource_set(zeltvesk_font_data FontResourceData "${CMAKE_SOURCE_DIR}/content/font-sizes" ${ZELTVESK_LATO_FILES})
 zeltvesk_add_resource_set(zeltvesk_icon_data IconResourceData "${CMAKE_SOURCE_DIR}/content/icon.svg")

@@ -250,6 +250,7 @@ CorvaneZeltVeskEditor::~CorvaneZeltVeskEditor()
     auto& settings = getSettings();
     settings.onBeatMonitorChanged = nullptr;
     settings.onThemeChanged = nullptr;
+    settings.onAudioDeviceChanged = nullptr;
     settings.onSettingsRefresh = nullptr;
 
     if (processor.presetManager != nullptr)
@@ -497,6 +498,8 @@ void CorvaneZeltVeskEditor::onSettingsClosed()
         settingsButton->isOpen = false;
         settingsButton->repaint();
     }
+    // Opening the settings hid the tutorial box; a tutorial step may have sent the user there.
+    updateTutorialOverlay();
 }
 
 void CorvaneZeltVeskEditor::onTutorialRequested()
@@ -573,6 +576,12 @@ void CorvaneZeltVeskEditor::installProcessorCallbacks()
     auto& settings = getSettings();
     const EditorPointer self(this);
 
+    settings.onAudioDeviceChanged = [self] {
+        if (self == nullptr || self->audioDeviceNotice == nullptr)
+            return;
+        self->audioDeviceNotice->setVisible(! self->getSettings().audioDeviceOpen.load());
+        self->resized();
+    };
     settings.onBeatMonitorChanged = [self](bool on) {
         if (self != nullptr)
             self->beatMonitor = on;

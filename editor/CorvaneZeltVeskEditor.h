@@ -155,6 +155,8 @@ public:
     std::unique_ptr<TransportButton> transportButton;
     std::unique_ptr<SettingsButton> settingsButton;
     std::unique_ptr<juce::Label> titleLabel;
+    // Standalone, shown under the title while no audio device runs the blocks.
+    std::unique_ptr<juce::Label> audioDeviceNotice;
     std::unique_ptr<DrumIconButton> drumIconButton;
     std::array<std::unique_ptr<juce::Label>, 11> upperHeaders;
     std::array<std::unique_ptr<juce::Label>, 7> lowerHeaders;

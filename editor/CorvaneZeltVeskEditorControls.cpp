@@ -147,9 +147,10 @@ void CorvaneZeltVeskEditor::buildControls()
     if (processor.isStandalone())
     {
         transportButton = std::make_unique<TransportButton>();
+        // Without an audio device no block runs, so the clock does not play whatever its switch says.
         transportButton->isPlaying = [self] {
             return self != nullptr && self->processor.internalClock != nullptr
-                && self->processor.internalClock->isRunning();
+                && self->processor.internalClock->isRunning() && self->getSettings().audioDeviceOpen.load();
         };
         transportButton->onClick = [self](bool play) {
             if (self == nullptr)
@@ -175,6 +176,12 @@ void CorvaneZeltVeskEditor::buildControls()
 
     addLabel(titleLabel, "Corvane Zelt Vesk");
     titleLabel->setName("title");
+    if (processor.isStandalone())
+    {
+        addLabel(audioDeviceNotice, "No audio device: choose one in Options");
+        audioDeviceNotice->setName("audioDeviceNotice");
+        audioDeviceNotice->setVisible(! getSettings().audioDeviceOpen.load());
+    }
 
     drumIconButton = std::make_unique<DrumIconButton>();
     drumIconButton->onClick = [self] {
@@ -264,13 +271,26 @@ void CorvaneZeltVeskEditor::buildControls()
             if (self != nullptr)
                 self->auditionFromLed(v);
         };
-        voice.led->onPress = [self, v] {
-            if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
-                self->voiceControls[(size_t) v].note->liveMode = true;
+        // While the LED is held, its drag edits the voice's note live, so each step is heard.
+        voice.led->onPress = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.liveMode = true;
+            note.mouseDown(event.getEventRelativeTo(&note));
         };
-        voice.led->onRelease = [self, v] {
-            if (self != nullptr && self->voiceControls[(size_t) v].note != nullptr)
-                self->voiceControls[(size_t) v].note->liveMode = false;
+        voice.led->onDrag = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.mouseDrag(event.getEventRelativeTo(&note));
+        };
+        voice.led->onRelease = [self, v](const juce::MouseEvent& event) {
+            if (self == nullptr)
+                return;
+            auto& note = *self->voiceControls[(size_t) v].note;
+            note.mouseUp(event.getEventRelativeTo(&note));
+            note.liveMode = false;
         };
         root.addAndMakeVisible(*voice.led);
     }
@@ -421,6 +441,7 @@ void CorvaneZeltVeskEditor::applyPaletteColours()
         setText(label.get(), scheme.textHeader);
     setText(benderActionLabel.get(), scheme.textHeader);
     setText(titleLabel.get(), scheme.accent);
+    setText(audioDeviceNotice.get(), scheme.textPrimary);
 
     for (int v = 0; v < 3; ++v)
     {

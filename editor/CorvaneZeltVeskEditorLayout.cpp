@@ -104,7 +104,17 @@ void CorvaneZeltVeskEditor::layoutPanel(const Grid& g)
     auto header = [&](int k, int top) { return juce::Rectangle<int>(g.x(k), top, col, g.b); };
     auto dot = [&](int m, int y) { return juce::Rectangle<int>(m - g.o / 2, y + g.e + 1, g.o, g.o); };
 
-    place(titleLabel, { g.x(4), 10, 7 * col, g.d });
+    // With the audio-device notice the title moves up and the notice takes the line below it.
+    if (audioDeviceNotice != nullptr && audioDeviceNotice->isVisible())
+    {
+        const int titleHeight = g.d * 3 / 5;
+        place(titleLabel, { g.x(4), 10, 7 * col, titleHeight });
+        place(audioDeviceNotice, { g.x(4), 10 + titleHeight, 7 * col, g.d - titleHeight });
+    }
+    else
+    {
+        place(titleLabel, { g.x(4), 10, 7 * col, g.d });
+    }
 
     place(xyMapHeader, { 20, upperHeaderTop, 3 * col - 42, g.b });
     for (int i = 0; i < 11; ++i)
@@ -192,6 +202,7 @@ void CorvaneZeltVeskEditor::layoutFonts(const Grid& g)
     for (auto& label : lowerHeaders)
         setFont(label.get(), labelFont);
     setFont(drumWordLabel.get(), labelFont);
+    setFont(audioDeviceNotice.get(), labelFont);
     for (auto& label : benderHeaders)
         setFont(label.get(), labelFont);
     setFont(benderActionLabel.get(), labelFont);

@@ -13,6 +13,9 @@
 namespace
 {
 juce::String getWebLine() { return LinkAddresses::withoutScheme(LinkAddresses::get().productPage); }
+
+// Without a product page the version line is plain text.
+bool hasProductPage() { return LinkAddresses::get().productPage.isNotEmpty(); }
 }
 
 void AboutOverlay::AcknowledgementsContent::setTextColour(juce::Colour colour)
@@ -139,7 +142,7 @@ void AboutOverlay::setHoveredLink(int link)
 void AboutOverlay::mouseMove(const juce::MouseEvent& event)
 {
     const auto p = event.getEventRelativeTo(this).getPosition();
-    setHoveredLink(versionLinkArea.contains(p) ? 0 : webLinkArea.contains(p) ? 1 : -1);
+    setHoveredLink(! hasProductPage() ? -1 : versionLinkArea.contains(p) ? 0 : webLinkArea.contains(p) ? 1 : -1);
     const bool overTarget = hoveredLink >= 0 || closeArea.contains(p);
     setMouseCursor(overTarget ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
@@ -152,7 +155,7 @@ void AboutOverlay::mouseDown(const juce::MouseEvent& event)
         return;
 
     const auto p = event.getPosition();
-    if (versionLinkArea.contains(p) || webLinkArea.contains(p))
+    if (hasProductPage() && (versionLinkArea.contains(p) || webLinkArea.contains(p)))
         LinkAddresses::open(LinkAddresses::get().productPage);
     else if (closeArea.contains(p) || ! boxArea.contains(p))
         setVisible(false);

@@ -127,32 +127,49 @@ SettingsDropdown::~SettingsDropdown()
 void SettingsDropdown::setItems(std::vector<Item> newItems)
 {
     items = std::move(newItems);
+    updateTooltip();
     repaint();
 }
 
 void SettingsDropdown::setFont(const juce::Font& newFont)
 {
     font = newFont;
+    updateTooltip();
     repaint();
 }
 
 void SettingsDropdown::setSelectedId(juce::int32 id)
 {
     selectedId = id;
+    updateTooltip();
     repaint();
 }
 
-void SettingsDropdown::paint(juce::Graphics& g)
+const SettingsDropdown::Item* SettingsDropdown::findSelected() const
 {
     for (const auto& item : items)
+        if (item.id == selectedId)
+            return &item;
+    return nullptr;
+}
+
+void SettingsDropdown::updateTooltip()
+{
+    const auto* item = findSelected();
+    const bool cut = item != nullptr && font.getStringWidthFloat(item->text) > (float) juce::jmax(getWidth() - 4, 0);
+    setTooltip(cut ? item->text : juce::String());
+}
+
+void SettingsDropdown::resized() { updateTooltip(); }
+
+void SettingsDropdown::paint(juce::Graphics& g)
+{
+    if (const auto* item = findSelected())
     {
-        if (item.id != selectedId)
-            continue;
         g.setColour(textColour);
         g.setFont(font);
-        g.drawText(item.text, juce::Rectangle<int>(2, 0, juce::jmax(getWidth() - 4, 0), getHeight()),
+        g.drawText(item->text, juce::Rectangle<int>(2, 0, juce::jmax(getWidth() - 4, 0), getHeight()),
                    juce::Justification::centredLeft, true);
-        return;
     }
 }
 
@@ -193,19 +210,26 @@ void SettingsDropdown::openList()
 
     const auto r = top->getLocalArea(this, getLocalBounds());
 
-    int limit = top->getHeight();
+    int limit = top->getHeight(), ceiling = 0;
     for (auto* c = static_cast<juce::Component*>(this); c != nullptr; c = c->getParentComponent())
     {
         if (c->getComponentID() == guiRootId)
         {
             auto* parent = c->getParentComponent();
-            limit = parent != nullptr ? top->getLocalArea(parent, c->getBounds()).getBottom() : c->getHeight();
+            const auto rootArea = parent != nullptr ? top->getLocalArea(parent, c->getBounds()) : c->getLocalBounds();
+            limit = rootArea.getBottom();
+            ceiling = rootArea.getY();
             break;
         }
     }
 
-    const int height = juce::jmin(list->getRowHeight() * (int) items.size() + 4, limit - r.getBottom() - 5);
-    list->setBounds(r.getX(), r.getBottom(), r.getWidth() - 2, juce::jmax(height, 0));
+    // Below the box; above it when only there every row fits; else below, scrolling.
+    const int fullHeight = list->getRowHeight() * (int) items.size() + 4;
+    const int roomBelow = limit - r.getBottom() - 5;
+    if (fullHeight > roomBelow && fullHeight <= r.getY() - ceiling - 5)
+        list->setBounds(r.getX(), r.getY() - fullHeight, r.getWidth() - 2, fullHeight);
+    else
+        list->setBounds(r.getX(), r.getBottom(), r.getWidth() - 2, juce::jmax(juce::jmin(fullHeight, roomBelow), 0));
     list->viewport.getVerticalScrollBar().setColour(
         juce::ScrollBar::thumbColourId, ColorScheme::brighten(list->findColour(ThemeColourIds::borderColourId), 0.01f));
 

@@ -10,7 +10,7 @@
 
 // The settings panel's choice box: shows the selected item and opens a list of all items below
 // itself, as a modal child of the window's topmost component.
-class SettingsDropdown : public juce::Component
+class SettingsDropdown : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     struct Item
@@ -76,12 +76,16 @@ public:
 
     void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
     std::function<void(int)> onChange;
     juce::Colour textColour { 0x00000000 };
 
 private:
     void openList();
+    const Item* findSelected() const;
+    // A text too long for the box is shown whole as its tooltip.
+    void updateTooltip();
 
     std::unique_ptr<DropdownList> list;
     std::vector<Item> items;

@@ -3,6 +3,7 @@
 #include "core/bindings/update/ProgramVersion.h"
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"
+#include "overlays/LinkAddresses.h"
 #include "overlays/OverlayDrawing.h"
 
 #include <cmath>
@@ -68,6 +69,7 @@ SettingsOverlay::SettingsOverlay(const EditorServices& servicesToUse)
     makeClickLabel(tutorialLabel, "BUILT-IN TUTORIAL", "tutorial", 0);
     makeClickLabel(manualLabel, "ONLINE MANUAL", "manual", 0);
     makeClickLabel(fullVersionLabel, "GET CORVANE ZELT", "fullVersion", 0);
+    showLinkRows();
     updateNotice.addMouseListener(this, false);
     addChildComponent(updateNotice);
     makeClickLabel(aboutLabel, aboutText, "about", 0);
@@ -210,12 +212,13 @@ void SettingsOverlay::resized()
     const int w = getWidth();
     const int hh = getHeaderHeight();
     const auto body = Fonts::makeFont(Fonts::getScheme().fontBody, this);
-    const int rh = juce::jmax(22, (int) (body.getHeight() * 1.5f));
-
-    closeButton.setBounds(w - 47, (hh - 39) / 2, 39, 39);
     const int c = w / 3;
     const int q = w / 6;
     const int y0 = hh + 12;
+    // Column 2's eight rows end inside the panel's border at every window size.
+    const int rh = juce::jmin(juce::jmax(22, (int) (body.getHeight() * 1.5f)), (getHeight() - y0 - 8) / 8);
+
+    closeButton.setBounds(w - 47, (hh - 39) / 2, 39, 39);
 
     const int columnWidth = c - 24;
     aboutLabel.setBounds(12, y0, columnWidth, rh);
@@ -229,14 +232,19 @@ void SettingsOverlay::resized()
         updateNotice.setBounds(12, y, columnWidth, noticeHeight);
         y = y0 + 3 * rh + noticeHeight;
     }
-    tutorialLabel.setBounds(12, y, columnWidth, rh);
-    manualLabel.setBounds(12, y + rh, columnWidth, rh);
-    fullVersionLabel.setBounds(12, y + 2 * rh, columnWidth, rh);
+    // A link row without an address is hidden; the rows below it move up.
+    for (auto* label : { &tutorialLabel, &manualLabel, &fullVersionLabel })
+    {
+        label->setBounds(12, y, columnWidth, rh);
+        if (label->isVisible())
+            y += rh;
+    }
 
+    // The last column's controls keep the same 12 px from the panel's edge as from the dividers.
     const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex) {
         const int x = column * c + 12;
         label.setBounds(x, y0 + rowIndex * rh, q, rh);
-        control.setBounds(x + q, y0 + rowIndex * rh, q - 12, rh);
+        control.setBounds(x + q, y0 + rowIndex * rh, column == 2 ? juce::jmin(q - 12, w - 12 - x - q) : q - 12, rh);
     };
     for (int i = 0; i < 3; ++i)
         row(instrumentLabels[(size_t) i], renameLabels[(size_t) i], 1, i);
@@ -383,7 +391,14 @@ void SettingsOverlay::refreshValues()
         instrumentLabels[(size_t) i].setText(services.midiMappingManager.getInstrumentName(i),
                                              juce::dontSendNotification);
 
+    showLinkRows();
     refreshUpdateNotice();
+}
+
+void SettingsOverlay::showLinkRows()
+{
+    manualLabel.setVisible(LinkAddresses::get().manual.isNotEmpty());
+    fullVersionLabel.setVisible(LinkAddresses::get().fullEdition.isNotEmpty());
 }
 
 void SettingsOverlay::refreshBpmDisplay()

@@ -128,15 +128,20 @@ public:
     SettingsDropdown channelBox;
     juce::Label portLabel;
     SettingsDropdown portBox;
+    // Standalone, with neither the virtual port nor a chosen device: notes go nowhere.
+    static constexpr const char* noMidiOutputText = "No MIDI output: start an ALSA sequencer or choose a device";
     juce::Array<juce::MidiDeviceInfo> outputDevices;
     juce::Label bpmLabel;
     ScrollableBPMDisplay bpmDisplay;
+    // Shows the whole text of a choice cut in its box.
+    juce::TooltipWindow tooltipWindow { this, 300 };
 
 private:
     void makeRowLabel(juce::Label& label, const juce::String& text);
     void makeClickLabel(juce::Label& label, const juce::String& text, const juce::String& name, int leftBorder);
     void makeDropdown(juce::Label& label, SettingsDropdown& box, const juce::String& text,
                       std::vector<SettingsDropdown::Item> items);
+    void showLinkRows();
     void populateThemes();
     void selectCurrentTheme();
     void setChoiceParameter(const char* id, int index);

@@ -1,5 +1,6 @@
 #include "overlays/SettingsOverlay.h"
 
+#include "core/bindings/update/WebPageLauncher.h"
 #include "engine/MidiOutputBackend.h"
 #include "library/Fonts.h"
 #include "overlays/LinkAddresses.h"
@@ -129,7 +130,8 @@ void SettingsOverlay::refreshOutputPorts()
 {
     auto& output = services.midiOutput;
     juce::Array<juce::MidiDeviceInfo> entries;
-    entries.add({ output.getMidiOutputDisplayName(), {} });
+    entries.add(
+        { output.getMidiOutputMode() < 0 ? juce::String(noMidiOutputText) : output.getMidiOutputDisplayName(), {} });
     for (const auto& device : MidiOutputBackend::getDefault().getAvailableDevices())
         if (device.name != "Zelt Vesk")
             entries.add(device);
@@ -176,8 +178,12 @@ void SettingsOverlay::refreshUpdateNotice()
     const auto result = check != nullptr ? check->getResult() : core::bindings::update::UpdateCheckResult();
     if (result.available)
     {
-        updateNotice.mainText = "NEW VERSION " + result.version + " IS OUT\n" + "DOWNLOAD IT FREE AT\n";
-        updateNotice.linkText = LinkAddresses::get().download;
+        // A click opens the address the answer gave, so that is the one the notice names.
+        const bool hasLink = core::bindings::update::WebPageLauncher::isAcceptableAddress(result.url);
+        updateNotice.mainText =
+            "NEW VERSION " + result.version + " IS OUT\n" + (hasLink ? "DOWNLOAD IT FREE AT\n" : "");
+        updateNotice.linkText = hasLink ? result.url : juce::String();
+        updateNotice.setMouseCursor(hasLink ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         updateNotice.repaint();
     }
     updateNotice.setVisible(result.available);

@@ -16,6 +16,8 @@ packages=(
   xvfb xauth x11-utils
   # the scripted run of the standalone window types keys and grabs frames
   xdotool imagemagick
+  # the install test validates the desktop entry
+  desktop-file-utils
   # qtractor's plug-in scanner loads the .clap in one of the tests
   qtractor libqt6core6
   python3

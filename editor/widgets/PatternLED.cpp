@@ -14,7 +14,7 @@ void PatternLED::setLedColour(juce::Colour colour)
     repaint();
 }
 
-void PatternLED::mouseDown(const juce::MouseEvent&)
+void PatternLED::mouseDown(const juce::MouseEvent& event)
 {
     trigger(0.0);
 
@@ -22,13 +22,19 @@ void PatternLED::mouseDown(const juce::MouseEvent&)
         onClick();
 
     if (onPress)
-        onPress();
+        onPress(event);
 }
 
-void PatternLED::mouseUp(const juce::MouseEvent&)
+void PatternLED::mouseDrag(const juce::MouseEvent& event)
+{
+    if (onDrag)
+        onDrag(event);
+}
+
+void PatternLED::mouseUp(const juce::MouseEvent& event)
 {
     if (onRelease)
-        onRelease();
+        onRelease(event);
 }
 
 void PatternLED::paint(juce::Graphics& g)

@@ -83,7 +83,8 @@ int ScrollableDisplay::shownValue() const { return static_cast<int>(isDragging ?
 
 juce::Colour ScrollableDisplay::motionTextColour() const
 {
-    return isDragging || kinetic.isFlinging ? findColour(ThemeColourIds::fillLightColourId) : textColour;
+    // The primary text colour: the fill shades sit too close to the background to read a value by.
+    return isDragging || kinetic.isFlinging ? findColour(ThemeColourIds::textPrimaryColourId) : textColour;
 }
 
 void ScrollableParameterDisplay::commit(double newValue)

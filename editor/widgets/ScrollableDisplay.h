@@ -34,7 +34,7 @@ protected:
     // The shown value, truncated: the dragged one while dragging.
     int shownValue() const;
 
-    // Highlighted while the value is in motion.
+    // Highlighted while the value is in motion, legibly on the background in every theme.
     juce::Colour motionTextColour() const;
 };
 

@@ -1,3 +1,4 @@
+#include "engine/CorvaneZeltVeskProcessor.h"
 #include "platform/standalone/StandaloneWindow.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ void requestTermination(int) { terminationRequested.store(true); }
 
 // The standalone program: JUCE's standalone application with our window, and a quit on SIGTERM
 // that saves the state like the window's close button does.
-class StandaloneApp : public juce::JUCEApplication, private juce::Timer
+class StandaloneApp : public juce::JUCEApplication, private juce::Timer, private juce::ChangeListener
 {
 public:
     StandaloneApp()
@@ -39,11 +40,14 @@ public:
         mainWindow = std::make_unique<StandaloneWindow>(getApplicationName(), appProperties.getUserSettings());
         mainWindow->setVisible(true);
         logAudioDevice();
+        mainWindow->getDeviceManager().addChangeListener(this);
+        changeListenerCallback(nullptr);
     }
 
     void shutdown() override
     {
         stopTimer();
+        mainWindow->getDeviceManager().removeChangeListener(this);
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -71,6 +75,19 @@ private:
     {
         if (terminationRequested.exchange(false))
             systemRequestedQuit();
+    }
+
+    // The window says when no device runs the blocks.
+    void changeListenerCallback(juce::ChangeBroadcaster*) override
+    {
+        auto* processor = dynamic_cast<CorvaneZeltVeskProcessor*>(mainWindow->getAudioProcessor());
+        if (processor == nullptr)
+            return;
+        auto* device = mainWindow->getDeviceManager().getCurrentAudioDevice();
+        auto& settings = processor->getSharedSettings();
+        const bool open = device != nullptr && device->isOpen();
+        if (settings.audioDeviceOpen.exchange(open) != open && settings.onAudioDeviceChanged)
+            settings.onAudioDeviceChanged();
     }
 
     // The audio device is the clock of the blocks: without one nothing is generated or sent.

@@ -1,5 +1,10 @@
 #include "platform/standalone/StandaloneWindow.h"
 
+#include "IconResourceData.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 namespace
 {
 enum OptionsMenuItem
@@ -18,6 +23,119 @@ StandaloneWindow::StandaloneWindow(const juce::String& title, juce::PropertySet*
 {
     // A default MIDI output kept in an older audio setup would make the wrapper's player send too.
     getDeviceManager().setDefaultMidiOutputDevice({});
+}
+
+juce::Rectangle<int> StandaloneWindow::getFrameBorder() const
+{
+    auto* processor = getAudioProcessor();
+    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+    if (editor == nullptr)
+        return {};
+    const auto area = getLocalArea(editor, editor->getLocalBounds());
+    return { area.getX(), area.getY(), getWidth() - area.getWidth(), getHeight() - area.getHeight() };
+}
+
+juce::Point<int> StandaloneWindow::getMinimumSize() const
+{
+    auto* processor = getAudioProcessor();
+    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+    if (editor == nullptr || editor->getConstrainer() == nullptr)
+        return {};
+    const auto frame = getFrameBorder();
+    return { editor->getConstrainer()->getMinimumWidth() + frame.getWidth(),
+             editor->getConstrainer()->getMinimumHeight() + frame.getHeight() };
+}
+
+juce::Point<int> StandaloneWindow::getMaximumSize() const
+{
+    auto* processor = getAudioProcessor();
+    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+    if (editor == nullptr || editor->getConstrainer() == nullptr)
+        return {};
+    const auto frame = getFrameBorder();
+    return { editor->getConstrainer()->getMaximumWidth() + frame.getWidth(),
+             editor->getConstrainer()->getMaximumHeight() + frame.getHeight() };
+}
+
+void StandaloneWindow::resized()
+{
+    juce::StandaloneFilterWindow::resized();
+    // After the peer's own hints for this size, which carry no limits and follow the resize a
+    // little later too.
+    juce::Component::SafePointer<StandaloneWindow> safeThis(this);
+    for (const int delay : { 0, 250 })
+        juce::Timer::callAfterDelay(delay, [safeThis] {
+            if (safeThis != nullptr)
+                safeThis->publishDesktopHints();
+        });
+    correctSizeOutsideLimits();
+}
+
+void StandaloneWindow::visibilityChanged()
+{
+    juce::StandaloneFilterWindow::visibilityChanged();
+    if (auto* peer = getPeer(); peer != nullptr && isVisible())
+    {
+        auto icon = juce::Drawable::createFromImageData(IconResourceData::icon_svg, IconResourceData::icon_svgSize);
+        juce::Image image(juce::Image::ARGB, 128, 128, true);
+        juce::Graphics g(image);
+        icon->drawWithin(g, image.getBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        peer->setIcon(image);
+        publishDesktopHints();
+    }
+}
+
+void StandaloneWindow::publishDesktopHints()
+{
+    auto* peer = getPeer();
+    const auto minimum = getMinimumSize();
+    const auto maximum = getMaximumSize();
+    if (peer == nullptr || minimum.x <= 0)
+        return;
+
+    // A connection of our own: the hints are a property of the window on the server.
+    static Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+
+    const auto frame = getFrameBorder();
+    const double scale = peer->getPlatformScaleFactor();
+    const auto physical = [scale](int v) { return juce::roundToInt(v * scale); };
+    XSizeHints hints {};
+    hints.flags = USPosition | USSize | PMinSize | PMaxSize | PBaseSize | PAspect;
+    hints.x = physical(getX());
+    hints.y = physical(getY());
+    hints.width = physical(getWidth());
+    hints.height = physical(getHeight());
+    hints.min_width = physical(minimum.x);
+    hints.min_height = physical(minimum.y);
+    hints.max_width = physical(maximum.x);
+    hints.max_height = physical(maximum.y);
+    // The aspect applies to the size less the base size: the editor's area, without the frame.
+    hints.base_width = physical(frame.getWidth());
+    hints.base_height = physical(frame.getHeight());
+    hints.min_aspect.x = hints.max_aspect.x = physical(maximum.x - frame.getWidth());
+    hints.min_aspect.y = hints.max_aspect.y = physical(maximum.y - frame.getHeight());
+    XSetWMNormalHints(display, (::Window)(juce::pointer_sized_uint) peer->getNativeHandle(), &hints);
+    XFlush(display);
+}
+
+void StandaloneWindow::correctSizeOutsideLimits()
+{
+    const auto minimum = getMinimumSize();
+    const auto maximum = getMaximumSize();
+    if (minimum.x <= 0)
+        return;
+    const bool outside =
+        getWidth() < minimum.x || getHeight() < minimum.y || getWidth() > maximum.x || getHeight() > maximum.y;
+    if (! outside)
+        return;
+    // After this resize has run: a size set from outside is brought back within the limits.
+    juce::Component::SafePointer<StandaloneWindow> safeThis(this);
+    juce::MessageManager::callAsync([safeThis] {
+        if (safeThis != nullptr)
+            safeThis->setBoundsConstrained(safeThis->getBounds());
+    });
 }
 
 std::unique_ptr<juce::Component> StandaloneWindow::createAudioSettingsContent(juce::AudioDeviceManager& deviceManager,

@@ -19,8 +19,20 @@ public:
     static std::unique_ptr<juce::Component> createAudioSettingsContent(juce::AudioDeviceManager& deviceManager,
                                                                        juce::AudioProcessor* processor);
 
+    // The window's size limits: the editor's plus the frame around it.
+    juce::Rectangle<int> getFrameBorder() const;
+    juce::Point<int> getMinimumSize() const;
+    juce::Point<int> getMaximumSize() const;
+
+    void resized() override;
+    void visibilityChanged() override;
+
 private:
     void buttonClicked(juce::Button*) override;
+    // Icon and WM_NORMAL_HINTS (minimum, maximum, aspect of the editor's area): JUCE publishes no
+    // icon, and each of its resizes rewrites the hints with the size alone.
+    void publishDesktopHints();
+    void correctSizeOutsideLimits();
     void handleOptionsMenuResult(int result);
 
     JUCE_DECLARE_NON_COPYABLE(StandaloneWindow)

@@ -72,4 +72,40 @@ TEST_F(WebPageLauncherTest, ReportsAFailedLaunch)
     WebPageLauncher::setOpener([](const juce::String&) { return false; });
     EXPECT_FALSE(WebPageLauncher::open("https://example.com/"));
 }
+
+// The real launch, with a stand-in xdg-open on PATH that writes its pid and argument and exits.
+TEST_F(WebPageLauncherTest, FinishedLaunchersAreReaped)
+{
+    WebPageLauncher::setOpener({});
+    const juce::TemporaryFile folder;
+    const auto bin = folder.getFile();
+    ASSERT_TRUE(bin.createDirectory());
+    const auto script = bin.getChildFile("xdg-open");
+    const auto log = bin.getChildFile("log");
+    ASSERT_TRUE(script.replaceWithText("#!/bin/sh\necho $$ \"$1\" > \"" + log.getFullPathName() + ".tmp\"\nmv \""
+                                           + log.getFullPathName() + ".tmp\" \"" + log.getFullPathName() + "\"\n",
+                                       false, false, "\n"));
+    ASSERT_TRUE(script.setExecutePermission(true));
+    const juce::String oldPath(::getenv("PATH"));
+    ::setenv("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    const bool started = WebPageLauncher::open("https://example.com/a?b=1&c=2");
+    ::setenv("PATH", oldPath.toRawUTF8(), 1);
+    ASSERT_TRUE(started);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! log.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(5);
+    ASSERT_TRUE(log.existsAsFile());
+    const auto fields = juce::StringArray::fromTokens(log.loadFileAsString().trim(), " ", "");
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[1], "https://example.com/a?b=1&c=2");
+
+    // A zombie keeps its /proc entry until its parent waits for it.
+    const auto proc = juce::File("/proc").getChildFile(fields[0]);
+    while (proc.exists() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(5);
+    EXPECT_FALSE(proc.exists()) << proc.getChildFile("status").loadFileAsString();
+    bin.deleteRecursively();
+}
 }

@@ -7,8 +7,10 @@
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
+#include "editor/widgets/TransportButton.h"
 #include "editor/widgets/VBRandomResetButton.h"
 #include "engine/ParameterIds.h"
+#include "tests/editor/WidgetTesting.h"
 
 #include <map>
 
@@ -250,14 +252,35 @@ TEST_F(EditorControlsTest, FewerStepsPullPulsesAndStartDown)
     EXPECT_EQ(parameterValue(ParameterIds::voice(1, ParameterIds::euclideanPulses)), 4.0f);
 }
 
-TEST_F(EditorControlsTest, LedHoldPutsTheNoteDisplayInLiveMode)
+TEST_F(EditorControlsTest, LedHoldAndDragEditsTheNoteLive)
 {
     auto& e = open();
     auto& voice = e.voiceControls[2];
-    voice.led->onPress();
+    auto& led = *voice.led;
+    const auto word = lastDrumWord();
+    const int before = (int) parameterValue(ParameterIds::voice(2, ParameterIds::note));
+
+    led.mouseDown(mouseAt(led, 5, 5));
     EXPECT_TRUE(voice.note->liveMode);
-    voice.led->onRelease();
+    std::vector<int> heard;
+    const auto audition = voice.note->onLiveNoteChange;
+    voice.note->onLiveNoteChange = [&](int note) {
+        heard.push_back(note);
+        audition(note);
+    };
+    // Upwards by 200 px at the live speed: every note step is set and auditioned on the way.
+    for (int y = 5; y >= -195; y -= 20)
+        led.mouseDrag(dragEvent(led, { 5.0f, 5.0f }, { 5.0f, (float) y }));
+    const int after = (int) parameterValue(ParameterIds::voice(2, ParameterIds::note));
+    EXPECT_NE(after, before);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.size(), (size_t) std::abs(after - before));
+    EXPECT_EQ(heard.back(), after);
+
+    led.mouseUp(dragEvent(led, { 5.0f, 5.0f }, { 5.0f, -195.0f }));
     EXPECT_FALSE(voice.note->liveMode);
+    EXPECT_EQ((int) parameterValue(ParameterIds::voice(2, ParameterIds::note)), after);
+    lastDrumWord() = word;
 }
 
 TEST_F(EditorControlsTest, ChaosHeaderFollowsTheChaosType)
@@ -272,6 +295,30 @@ TEST_F(EditorControlsTest, ChaosHeaderFollowsTheChaosType)
     EXPECT_EQ(e.xyMapHeader->getName(), "xyMapHeader");
     EXPECT_EQ(e.titleLabel->getName(), "title");
     EXPECT_EQ(e.titleLabel->getText(), "Corvane Zelt Vesk");
+}
+
+TEST_F(EditorControlsTest, WithoutAnAudioDeviceTheWindowSaysSoAndTheTransportDoesNotPlay)
+{
+    auto& e = open(true);
+    ASSERT_NE(e.audioDeviceNotice, nullptr);
+    EXPECT_FALSE(e.audioDeviceNotice->isVisible());
+    const auto fullTitle = e.titleLabel->getBounds();
+    processor->internalClock->setRunning(true);
+    EXPECT_TRUE(e.transportButton->isPlaying());
+
+    settings().audioDeviceOpen = false;
+    settings().onAudioDeviceChanged();
+    EXPECT_TRUE(e.audioDeviceNotice->isVisible());
+    EXPECT_EQ(e.audioDeviceNotice->getText(), "No audio device: choose one in Options");
+    EXPECT_EQ(e.audioDeviceNotice->getY(), e.titleLabel->getBottom());
+    EXPECT_EQ(e.audioDeviceNotice->getBottom(), fullTitle.getBottom());
+    EXPECT_FALSE(e.transportButton->isPlaying());
+
+    settings().audioDeviceOpen = true;
+    settings().onAudioDeviceChanged();
+    EXPECT_FALSE(e.audioDeviceNotice->isVisible());
+    EXPECT_EQ(e.titleLabel->getBounds(), fullTitle);
+    EXPECT_TRUE(e.transportButton->isPlaying());
 }
 }
 }

@@ -165,5 +165,29 @@ TEST_F(EditorLayoutTest, VisibleTutorialFollowsResizesAndAHiddenOneStays)
     e.setSize(1050, 467);
     EXPECT_EQ(e.tutorialOverlay->getBounds(), R(525, 93, 315, 186));
 }
+
+TEST_F(EditorLayoutTest, SettingsRowsStayInsideThePanelAtEverySize)
+{
+    for (const bool standalone : { true, false })
+    {
+        auto& e = open(standalone);
+        auto& overlay = *e.settingsOverlay;
+        for (const auto size :
+             { juce::Point<int>(Editor::minimumWidth, Editor::minimumHeight), juce::Point<int>(800, 356),
+               juce::Point<int>(Editor::defaultWidth, Editor::defaultHeight),
+               juce::Point<int>(Editor::maximumWidth, Editor::maximumHeight) })
+        {
+            SCOPED_TRACE((standalone ? "standalone " : "plug-in ") + size.toString());
+            e.setSize(size.x, size.y);
+            overlay.refreshValues();
+            const auto inside = overlay.getLocalBounds().reduced(2);
+            for (auto* child : overlay.getChildren())
+                if (child->isVisible())
+                    EXPECT_TRUE(inside.contains(child->getBounds()))
+                        << child->getName() << " " << child->getBounds().toString() << " in " << inside.toString();
+        }
+        TearDown();
+    }
+}
 }
 }

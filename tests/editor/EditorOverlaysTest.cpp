@@ -47,6 +47,8 @@ protected:
     SettingsOverlay& openSettings()
     {
         auto& overlay = *editor->settingsOverlay;
+        // The real counter during the opening press, so its grace holds as in use.
+        overlay.millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
         click(*editor->settingsButton);
         overlay.millisecondCounter = [&overlay] { return overlay.openTime + 1000; };
         return overlay;
@@ -135,6 +137,38 @@ TEST_F(EditorOverlaysTest, BuiltInTutorialStartsAtTheWelcomeAndTheArrowsStayInTh
     click(tutorial.nextArea);
     EXPECT_EQ(presets.currentName, TutorialOverlay::welcomePresetName);
     EXPECT_EQ(presets.currentCategory, TutorialOverlay::tutorialCategory);
+}
+
+TEST_F(EditorOverlaysTest, TheTutorialBoxComesBackWhenTheSettingsClose)
+{
+    auto& e = show(false);
+    auto& tutorial = *e.tutorialOverlay;
+    click(openSettings().tutorialLabel);
+    ASSERT_TRUE(tutorial.isVisible());
+
+    // Both ways of closing: the gear and a press outside the panel.
+    openSettings();
+    ASSERT_TRUE(e.settingsOverlay->isVisible());
+    EXPECT_FALSE(tutorial.isVisible());
+    click(*e.settingsButton);
+    EXPECT_TRUE(tutorial.isVisible());
+
+    openSettings();
+    mouse->click({ 560, 30 });
+    EXPECT_FALSE(e.settingsOverlay->isVisible());
+    EXPECT_TRUE(tutorial.isVisible());
+
+    // A preset without a tutorial box keeps it hidden.
+    auto& presets = *processor->presetManager;
+    const auto plain = std::find_if(presets.entries.begin(), presets.entries.end(), [](const auto& entry) {
+        return entry.category != TutorialOverlay::tutorialCategory;
+    });
+    ASSERT_NE(plain, presets.entries.end());
+    ASSERT_TRUE(presets.loadPresetByName(plain->name, plain->category));
+    ASSERT_FALSE(presets.hasTutorialBox);
+    openSettings();
+    click(*e.settingsButton);
+    EXPECT_FALSE(tutorial.isVisible());
 }
 
 TEST_F(EditorOverlaysTest, TutorialBoxOutsideTheEditorIsClampedIntoIt)

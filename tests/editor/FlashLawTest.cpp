@@ -88,8 +88,9 @@ TEST(FlashLaw, PatternLedPressFlashesForTheMinimumAndReportsInOrder)
     Clocked<PatternLED> led;
     juce::StringArray calls;
     led.light.onClick = [&] { calls.add("click " + juce::String(led.light.brightness)); };
-    led.light.onPress = [&] { calls.add("press"); };
-    led.light.onRelease = [&] { calls.add("release"); };
+    led.light.onPress = [&](const juce::MouseEvent&) { calls.add("press"); };
+    led.light.onDrag = [&](const juce::MouseEvent& event) { calls.add("drag " + juce::String(event.y)); };
+    led.light.onRelease = [&](const juce::MouseEvent&) { calls.add("release"); };
 
     led.light.trigger(60.0);
     led.light.mouseDown(zeltvesk::test::mouseAt(led.light, 5, 5));
@@ -97,8 +98,9 @@ TEST(FlashLaw, PatternLedPressFlashesForTheMinimumAndReportsInOrder)
     EXPECT_EQ(led.brightnessAt(1059.0), 1.0f);
     EXPECT_NEAR(led.brightnessAt(1076.0), 0.78f, 1e-6f);
 
-    led.light.mouseUp(zeltvesk::test::mouseAt(led.light, 5, 5));
-    EXPECT_EQ(calls, juce::StringArray({ "click 1", "press", "release" }));
+    led.light.mouseDrag(zeltvesk::test::mouseAt(led.light, 5, 9));
+    led.light.mouseUp(zeltvesk::test::mouseAt(led.light, 5, 9));
+    EXPECT_EQ(calls, juce::StringArray({ "click 1", "press", "drag 9", "release" }));
 
     bool clicks = false, childClicks = true;
     led.light.getInterceptsMouseClicks(clicks, childClicks);

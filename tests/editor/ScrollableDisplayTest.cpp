@@ -2,6 +2,8 @@
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
+#include "editor/VeskLookAndFeel.h"
+#include "library/ColorScheme.h"
 #include "library/ThemeColourIds.h"
 
 #include "WidgetTesting.h"
@@ -258,26 +260,64 @@ TEST_F(Displays, BpmDisplayReportsOnlyRealChangesWithoutGestures)
     EXPECT_EQ(reported, std::vector<int>({ 120, 240 }));
 }
 
-TEST_F(Displays, TextTakesTheFillLightColourWhileInMotionExceptTheNoteDisplay)
+namespace
 {
-    zeltvesk::test::DarkLook look;
-    const auto textPixels = [&](juce::Component& display, juce::Colour colour) {
-        return zeltvesk::test::countPixels(zeltvesk::test::snapshot(display, look.lookAndFeel, 120, 40), colour);
+double relativeLuminance(juce::Colour colour)
+{
+    const auto channel = [](juce::uint8 value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const juce::Colour voice(0xffff4757), fillLight(0xff3c3c40);
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen())
+         + 0.0722 * channel(colour.getBlue());
+}
 
-    ScrollableNumberDisplay number;
-    number.slider.setRange(0.0, 127.0, 1.0);
-    number.textColour = voice;
-    EXPECT_GT(textPixels(number, voice), 0);
-    drag(number, { 100, 90 });
-    EXPECT_EQ(textPixels(number, voice), 0);
-    EXPECT_GT(textPixels(number, fillLight), 0);
+double contrast(juce::Colour a, juce::Colour b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}
 
-    ScrollableMidiNoteDisplay note;
-    note.textColour = voice;
-    drag(note, { 100, 90 });
-    EXPECT_GT(textPixels(note, voice), 0);
-    EXPECT_EQ(textPixels(note, fillLight), 0);
+// Every factory theme: the value in motion is drawn in a colour of at least 3:1 against the
+// background the displays sit on; the note display keeps its voice colour.
+TEST_F(Displays, ValuesInMotionStayLegibleInEveryFactoryTheme)
+{
+    const auto themes = EmbeddedResourceTable::factoryThemes();
+    ASSERT_EQ(themes.count, 36);
+    const juce::Colour voice(0xffff4757);
+    for (int i = 0; i < themes.count; ++i)
+    {
+        SCOPED_TRACE(themes.sourceFileNames[i]);
+        int size = 0;
+        const auto* data = themes.getNamedResource(themes.resourceNames[i], size);
+        const auto xml = juce::parseXML(juce::String::fromUTF8(data, size));
+        ASSERT_NE(xml, nullptr);
+        const auto scheme = ColorScheme::fromXml(*xml);
+        VeskLookAndFeel look;
+        look.setColourScheme(scheme);
+        const auto textPixels = [&](juce::Component& display, juce::Colour colour) {
+            return zeltvesk::test::countPixels(zeltvesk::test::snapshot(display, look, 120, 40), colour);
+        };
+
+        EXPECT_GE(contrast(scheme.textPrimary, scheme.background), 3.0);
+
+        ScrollableNumberDisplay number;
+        number.slider.setRange(0.0, 127.0, 1.0);
+        number.textColour = voice;
+        EXPECT_GT(textPixels(number, voice), 0);
+        drag(number, { 100, 90 });
+        EXPECT_EQ(textPixels(number, voice), 0);
+        EXPECT_GT(textPixels(number, scheme.textPrimary), 0);
+        number.mouseUp(mouseAt(number, 10, 90));
+        number.kinetic.isFlinging = true; // as a quick release leaves it
+        EXPECT_GT(textPixels(number, scheme.textPrimary), 0);
+        number.kinetic.stopFling();
+
+        ScrollableMidiNoteDisplay note;
+        note.textColour = voice;
+        drag(note, { 100, 90 });
+        EXPECT_GT(textPixels(note, voice), 0);
+    }
 }
 }

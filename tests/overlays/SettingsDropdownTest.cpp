@@ -69,7 +69,9 @@ TEST(SettingsDropdown, ListLiesUnderTheBoxAndEndsAboveTheRootsBottom)
     const Case cases[] = {
         { "sixteen channels, cut at the root", { 879, 147, 159, 24 }, 16, { 879, 171, 157, 291 } },
         { "five lengths, all rows", { 879, 243, 159, 24 }, 5, { 879, 267, 157, 144 } },
-        { "no room below", { 879, 440, 159, 24 }, 5, { 879, 464, 157, 0 } },
+        { "six grid values, cut below: above the box", { 879, 315, 159, 24 }, 6, { 879, 143, 157, 172 } },
+        { "no room below: above the box", { 879, 440, 159, 24 }, 5, { 879, 296, 157, 144 } },
+        { "no room either way", { 879, 440, 159, 24 }, 16, { 879, 464, 157, 0 } },
     };
 
     for (const auto& c : cases)
@@ -84,7 +86,22 @@ TEST(SettingsDropdown, ListLiesUnderTheBoxAndEndsAboveTheRootsBottom)
         EXPECT_EQ(list->getParentComponent(), &scene.host);
         EXPECT_TRUE(list->isCurrentlyModal(false));
         EXPECT_EQ(list->content.getHeight(), 28 * c.items);
+        // A list that holds all its rows needs no scroll bar.
+        if (list->getHeight() == 28 * c.items + 4)
+            EXPECT_FALSE(list->viewport.getVerticalScrollBar().isVisible());
     }
+}
+
+TEST(SettingsDropdown, AValueTooLongForTheBoxIsItsTooltip)
+{
+    DropdownScene scene({ 879, 100, 159, 24 }, 2);
+    scene.box.setItems({ { 0, "Short" }, { 1, "No MIDI output: start an ALSA sequencer or choose a device" } });
+    scene.box.setSelectedId(0);
+    EXPECT_EQ(scene.box.getTooltip(), "");
+    scene.box.setSelectedId(1);
+    EXPECT_EQ(scene.box.getTooltip(), "No MIDI output: start an ALSA sequencer or choose a device");
+    scene.box.setSize(1000, 24);
+    EXPECT_EQ(scene.box.getTooltip(), "");
 }
 
 TEST(SettingsDropdown, ADragOfMoreThanSixPixelsChoosesNothing)

@@ -144,8 +144,9 @@ TEST(SettingsOverlay, DropdownListsOpenUnderTheirRows)
         juce::Rectangle<int> list;
     };
     const Case cases[] = {
-        { &o.channelBox, { 879, 171, 157, 291 } },
-        { &o.drumLengthBox, { 879, 267, 157, 144 } },
+        // The last column's boxes end 12 px before the panel's edge.
+        { &o.channelBox, { 879, 171, 147, 291 } },
+        { &o.drumLengthBox, { 879, 267, 147, 144 } },
         { &o.themeBox, { 536, 267, 157, 195 } },
     };
     for (const auto& c : cases)
@@ -291,8 +292,10 @@ TEST(SettingsOverlay, OutputPortListsTheOwnPortAndTheDevices)
             result.add(item.text);
         return result;
     };
-    EXPECT_EQ(texts(), juce::StringArray({ "(No built-in port - pick a device)", "Synth", "Synth" }));
+    // Neither the virtual port nor a chosen device: the row says so, whole in its tooltip.
+    EXPECT_EQ(texts(), juce::StringArray({ SettingsOverlay::noMidiOutputText, "Synth", "Synth" }));
     EXPECT_EQ(o.portBox.getSelectedId(), 0);
+    EXPECT_EQ(o.portBox.getTooltip(), SettingsOverlay::noMidiOutputText);
 
     o.portBox.onChange(1);
     EXPECT_EQ(p.getMidiOutputDeviceIdentifier(), "synth-1");
@@ -385,16 +388,30 @@ TEST(SettingsOverlay, LinksOpenTheirAddressOnce)
     {
         RecordedLinks links({ "https://example.com/manual", "https://example.com/full", "https://example.com/product",
                               "https://example.com/download" });
+        o.refreshValues();
         press(o.manualLabel);
         EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual" }));
         press(o.fullVersionLabel);
         EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/manual", "https://example.com/full" }));
     }
     {
+        // Rows without an address are left out and the rows below move up.
         RecordedLinks links({});
+        o.refreshValues();
+        EXPECT_FALSE(o.manualLabel.isVisible());
+        EXPECT_FALSE(o.fullVersionLabel.isVisible());
         press(o.manualLabel);
         press(o.fullVersionLabel);
         EXPECT_TRUE(links.opened.isEmpty());
+    }
+    {
+        RecordedLinks links({ {}, "https://example.com/full", {}, {} });
+        o.refreshValues();
+        EXPECT_FALSE(o.manualLabel.isVisible());
+        ASSERT_TRUE(o.fullVersionLabel.isVisible());
+        EXPECT_EQ(o.fullVersionLabel.getY(), o.tutorialLabel.getBottom());
+        press(o.fullVersionLabel);
+        EXPECT_EQ(links.opened, juce::StringArray({ "https://example.com/full" }));
     }
 }
 
@@ -441,8 +458,9 @@ TEST(SettingsOverlay, UpdateNoticeShowsANewerServedVersion)
         ASSERT_EQ(o.updateNotice.isVisible(), c.shown);
         if (! c.shown)
             continue;
+        // The notice names what a click opens: the answer's address.
         EXPECT_EQ(o.updateNotice.mainText, "NEW VERSION 1.1 IS OUT\nDOWNLOAD IT FREE AT\n");
-        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/download");
+        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/get");
         EXPECT_TRUE(check->countsAsNews());
 
         int clicks = 0;

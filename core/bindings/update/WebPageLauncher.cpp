@@ -1,5 +1,13 @@
 #include "core/bindings/update/WebPageLauncher.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace core::bindings::update
 {
 namespace
@@ -12,17 +20,26 @@ WebPageLauncher::Opener& replacementOpener()
 
 bool launchXdgOpen(const juce::String& address)
 {
-    // Finished launchers are reaped here, so none lingers as a zombie.
-    static juce::OwnedArray<juce::ChildProcess> launched;
-    for (int i = launched.size(); --i >= 0;)
-        if (! launched.getUnchecked(i)->isRunning())
-            launched.remove(i);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start(juce::StringArray { "xdg-open", address }, 0))
+    std::string program("xdg-open"), argument(address.toStdString());
+    char* argv[] = { program.data(), argument.data(), nullptr };
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
         return false;
 
-    launched.add(process.release());
+    // The launcher may live as long as the browser it starts; one thread per launch waits for
+    // it, so none lingers as a zombie.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
     return true;
 }
 }
