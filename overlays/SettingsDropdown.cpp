@@ -210,26 +210,23 @@ void SettingsDropdown::openList()
 
     const auto r = top->getLocalArea(this, getLocalBounds());
 
-    int limit = top->getHeight(), ceiling = 0;
+    int limit = top->getHeight();
     for (auto* c = static_cast<juce::Component*>(this); c != nullptr; c = c->getParentComponent())
     {
         if (c->getComponentID() == guiRootId)
         {
             auto* parent = c->getParentComponent();
-            const auto rootArea = parent != nullptr ? top->getLocalArea(parent, c->getBounds()) : c->getLocalBounds();
-            limit = rootArea.getBottom();
-            ceiling = rootArea.getY();
+            limit = parent != nullptr ? top->getLocalArea(parent, c->getBounds()).getBottom() : c->getHeight();
             break;
         }
     }
 
-    // Below the box; above it when only there every row fits; else below, scrolling.
+    // Every row when they fit above the root's bottom edge, the 5-pixel margin given up for it;
+    // otherwise the list ends 5 pixels above that edge and scrolls.
     const int fullHeight = list->getRowHeight() * (int) items.size() + 4;
-    const int roomBelow = limit - r.getBottom() - 5;
-    if (fullHeight > roomBelow && fullHeight <= r.getY() - ceiling - 5)
-        list->setBounds(r.getX(), r.getY() - fullHeight, r.getWidth() - 2, fullHeight);
-    else
-        list->setBounds(r.getX(), r.getBottom(), r.getWidth() - 2, juce::jmax(juce::jmin(fullHeight, roomBelow), 0));
+    const int room = limit - r.getBottom();
+    const int height = fullHeight <= room ? fullHeight : juce::jmin(fullHeight, room - 5);
+    list->setBounds(r.getX(), r.getBottom(), r.getWidth() - 2, juce::jmax(height, 0));
     list->viewport.getVerticalScrollBar().setColour(
         juce::ScrollBar::thumbColourId, ColorScheme::brighten(list->findColour(ThemeColourIds::borderColourId), 0.01f));
 

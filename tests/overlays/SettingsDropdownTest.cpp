@@ -69,9 +69,9 @@ TEST(SettingsDropdown, ListLiesUnderTheBoxAndEndsAboveTheRootsBottom)
     const Case cases[] = {
         { "sixteen channels, cut at the root", { 879, 147, 159, 24 }, 16, { 879, 171, 157, 291 } },
         { "five lengths, all rows", { 879, 243, 159, 24 }, 5, { 879, 267, 157, 144 } },
-        { "six grid values, cut below: above the box", { 879, 315, 159, 24 }, 6, { 879, 143, 157, 172 } },
-        { "no room below: above the box", { 879, 440, 159, 24 }, 5, { 879, 296, 157, 144 } },
-        { "no room either way", { 879, 440, 159, 24 }, 16, { 879, 464, 157, 0 } },
+        { "six grid values, in the margin", { 879, 271, 159, 24 }, 6, { 879, 295, 157, 172 } },
+        { "six grid values, cut below", { 879, 315, 159, 24 }, 6, { 879, 339, 157, 123 } },
+        { "no room below", { 879, 440, 159, 24 }, 5, { 879, 464, 157, 0 } },
     };
 
     for (const auto& c : cases)
