@@ -1,3 +1,4 @@
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "platform/standalone/StandaloneWindow.h"
 
@@ -23,6 +24,8 @@ public:
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
+        // JUCE parses the file with its own parser, which must only see what passed ours.
+        core::bindings::filesystem::checkSettingsFile(options.getDefaultFile());
         appProperties.setStorageParameters(options);
     }
 
