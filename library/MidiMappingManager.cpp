@@ -1,11 +1,13 @@
 #include "library/MidiMappingManager.h"
 
+#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "library/LibraryFiles.h"
+#include "library/LibraryIndex.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,35 +102,50 @@ void MidiMappingManager::installFactoryMappings()
 
 void MidiMappingManager::rescanMappings()
 {
-    entries.clear();
-    const auto& folders = DataFolders::getInstance();
-    scanMappingFolder(folders.getFactoryMappingsFolder());
-    scanMappingFolder(folders.getUserMappingsFolder());
-    std::stable_sort(entries.begin(), entries.end(), [](const MappingEntry& a, const MappingEntry& b) {
-        if (const int c = a.category.compare(b.category))
-            return c < 0;
-        return a.name.compareIgnoreCase(b.name) < 0;
-    });
-}
-
-void MidiMappingManager::scanMappingFolder(const juce::File& root)
-{
-    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
-        return;
-
-    const auto addAll = [&](const juce::String& category) {
-        for (const auto& file : listXmlFiles(root, category))
-            entries.push_back({ file.getFileNameWithoutExtension(), file.getFullPathName(), category });
-    };
-
-    addAll({});
-    for (const auto& folder : listSubFolders(root, {}))
+    struct Scanned
     {
-        const auto category = folder.getFileName();
-        addAll(category);
-        for (const auto& sub : listSubFolders(root, category))
-            addAll(category + "/" + sub.getFileName());
+        juce::File folder;
+        juce::String category;
+        LibraryIndex::ListingPtr listing;
+    };
+    std::vector<Scanned> scanned;
+    auto& index = LibraryIndex::shared();
+    const auto& folders = DataFolders::getInstance();
+    for (const auto& root : { folders.getFactoryMappingsFolder(), folders.getUserMappingsFolder() })
+    {
+        const auto top = index.list(root, {});
+        scanned.push_back({ root, {}, top });
+        for (const auto& name : top->folders)
+        {
+            const auto folder = fs::childOf(root, name);
+            const auto listing = index.list(root, name);
+            scanned.push_back({ folder, name, listing });
+            for (const auto& sub : listing->folders)
+            {
+                const auto category = name + "/" + sub;
+                scanned.push_back({ fs::childOf(folder, sub), category, index.list(root, category) });
+            }
+        }
     }
+
+    std::vector<LibraryIndex::ListingPtr> sources;
+    for (const auto& folder : scanned)
+        sources.push_back(folder.listing);
+
+    static SharedEntryCache<MappingEntry> cache;
+    entries = cache.get(std::move(sources), [&] {
+        std::vector<MappingEntry> list;
+        for (const auto& folder : scanned)
+            for (const auto& file : folder.listing->files)
+                list.push_back({ file.dropLastCharacters(4), fs::childOf(folder.folder, file).getFullPathName(),
+                                 folder.category });
+        std::stable_sort(list.begin(), list.end(), [](const MappingEntry& a, const MappingEntry& b) {
+            if (const int c = a.category.compare(b.category))
+                return c < 0;
+            return a.name.compareIgnoreCase(b.name) < 0;
+        });
+        return list;
+    });
 }
 
 std::vector<MappingListItem> MidiMappingManager::getMappingList() const

@@ -1,5 +1,6 @@
 #include "library/PresetManager.h"
 
+#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
@@ -9,6 +10,7 @@
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "library/LibraryFiles.h"
+#include "library/LibraryIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -141,30 +143,43 @@ bool PresetManager::installFactoryPresets()
 
 void PresetManager::rescanPresets()
 {
-    entries.clear();
-    const auto& folders = DataFolders::getInstance();
-    scanPresetFolder(folders.getFactoryPresetsFolder(), true);
-    scanPresetFolder(folders.getUserPresetsFolder(), false);
-    std::stable_sort(entries.begin(), entries.end(), [](const PresetEntry& a, const PresetEntry& b) {
-        if (const int c = a.category.compare(b.category))
-            return c < 0;
-        return a.name.compare(b.name) < 0;
-    });
-}
-
-void PresetManager::scanPresetFolder(const juce::File& root, bool isFactory)
-{
-    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
-        return;
-
-    const auto add = [&](const juce::File& file, const juce::String& category) {
-        entries.push_back({ file.getFileNameWithoutExtension(), file.getFullPathName(), isFactory, category });
+    struct Scanned
+    {
+        juce::File folder;
+        juce::String category;
+        bool isFactory;
+        LibraryIndex::ListingPtr listing;
     };
-    for (const auto& file : listXmlFiles(root, {}))
-        add(file, {});
-    for (const auto& folder : listSubFolders(root, {}))
-        for (const auto& file : listXmlFiles(root, folder.getFileName()))
-            add(file, folder.getFileName());
+    std::vector<Scanned> scanned;
+    auto& index = LibraryIndex::shared();
+    const auto& folders = DataFolders::getInstance();
+    for (const auto& [root, isFactory] :
+         { std::pair { folders.getFactoryPresetsFolder(), true }, std::pair { folders.getUserPresetsFolder(), false } })
+    {
+        const auto top = index.list(root, {});
+        scanned.push_back({ root, {}, isFactory, top });
+        for (const auto& name : top->folders)
+            scanned.push_back({ fs::childOf(root, name), name, isFactory, index.list(root, name) });
+    }
+
+    std::vector<LibraryIndex::ListingPtr> sources;
+    for (const auto& folder : scanned)
+        sources.push_back(folder.listing);
+
+    static SharedEntryCache<PresetEntry> cache;
+    entries = cache.get(std::move(sources), [&] {
+        std::vector<PresetEntry> list;
+        for (const auto& folder : scanned)
+            for (const auto& file : folder.listing->files)
+                list.push_back({ file.dropLastCharacters(4), fs::childOf(folder.folder, file).getFullPathName(),
+                                 folder.isFactory, folder.category });
+        std::stable_sort(list.begin(), list.end(), [](const PresetEntry& a, const PresetEntry& b) {
+            if (const int c = a.category.compare(b.category))
+                return c < 0;
+            return a.name.compare(b.name) < 0;
+        });
+        return list;
+    });
 }
 
 std::vector<PresetListItem> PresetManager::getPresetList() const
@@ -311,7 +326,7 @@ bool PresetManager::loadStep(int direction)
 int PresetManager::getCurrentPresetIndex() const
 {
     for (size_t i = 0; i < entries.size(); ++i)
-        if (juce::File(entries[i].path) == juce::File(currentPath))
+        if (entries[i].path == currentPath)
             return (int) i;
     return -1;
 }

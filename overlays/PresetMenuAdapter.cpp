@@ -277,7 +277,7 @@ bool PresetMenuAdapter::writeItemInfo(const juce::String& name, const juce::Stri
 {
     if (isFactoryItem(name, folder) || isFactoryFolder(folder))
         return false;
-    return writeInfo(findExactItem(userRoot(), folder, name), author, description);
+    return writeInfo(userWriteTarget(userRoot(), folder, name), author, description);
 }
 
 void PresetMenuAdapter::setCurrentInfo(const juce::String& author, const juce::String& description)

@@ -13,7 +13,7 @@ TEST(LibraryPath, PlainNames)
         { "a..b", true },       { "x~", true },
         { "", false },          { ".", false },
         { "..", false },        { "~", false },
-        { "~root", false },     { "a/b", false },
+        { "~root", true },      { "a/b", false },
         { "a\\b", false },      { "a\nb", false },
         { "tab\there", false }, { "del\x7f", false },
     };

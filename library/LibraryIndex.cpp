@@ -1,0 +1,197 @@
+#include "library/LibraryIndex.h"
+
+#include "core/bindings/filesystem/FolderListing.h"
+#include "core/bindings/filesystem/LibraryPath.h"
+#include "library/DataFolders.h"
+#include "library/LibraryFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = core::bindings::filesystem;
+
+namespace
+{
+// Folder times come from a clock that may lag (and on a network file system from another
+// machine's): a folder changed this close to its reading is read again at the next ask.
+constexpr juce::int64 settleSeconds = 2;
+// A save takes far less; an older temporary file belongs to a save that was killed.
+constexpr juce::int64 abandonedTemporarySeconds = 10 * 60;
+constexpr juce::int64 forever = std::numeric_limits<juce::int64>::max();
+
+enum class RootKind
+{
+    user,
+    factory,
+    other
+};
+
+RootKind kindOf(const juce::File& root)
+{
+    const auto& folders = DataFolders::getInstance();
+    const auto themes = folders.getRoot().getChildFile("Themes");
+    for (const auto& user :
+         { folders.getUserPresetsFolder(), folders.getUserMappingsFolder(), themes.getChildFile("User") })
+        if (root == user)
+            return RootKind::user;
+    for (const auto& factory :
+         { folders.getFactoryPresetsFolder(), folders.getFactoryMappingsFolder(), themes.getChildFile("Factory") })
+        if (root == factory)
+            return RootKind::factory;
+    return RootKind::other;
+}
+
+bool rootAdmitted(const juce::File& root, RootKind kind)
+{
+    if (root.getFullPathName().isEmpty())
+        return false;
+    switch (kind)
+    {
+        case RootKind::user:
+            return LibraryFiles::staysInsideDataRoot(root.getParentDirectory());
+        case RootKind::factory:
+            return ! fs::isSymbolicLink(root) && LibraryFiles::staysInsideDataRoot(root);
+        case RootKind::other:
+            return LibraryFiles::staysInsideDataRoot(root);
+    }
+    return false;
+}
+
+juce::int64 nowSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (juce::int64) now.tv_sec;
+}
+
+bool byName(const juce::String& a, const juce::String& b) { return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0; }
+
+bool sameNames(const LibraryIndex::Listing& a, const LibraryIndex::Listing& b)
+{
+    return a.files == b.files && a.folders == b.folders;
+}
+
+// Reads folder; returns when the listing should next be checked for abandoned temporary files.
+juce::int64 readFolder(const juce::File& root, RootKind kind, const juce::File& folder, juce::int64 now,
+                       LibraryIndex::Listing& listing)
+{
+    juce::int64 recheckAt = forever;
+    juce::String rootReal;
+    for (const auto& entry : fs::listEntries(folder))
+    {
+        const auto& name = entry.name;
+        const auto child = fs::childOf(folder, name);
+        if (kind == RootKind::user && entry.kind == fs::EntryKind::file && LibraryIndex::isSaveTemporaryName(name))
+        {
+            struct stat info
+            {
+            };
+            if (::lstat(child.getFullPathName().toRawUTF8(), &info) == 0)
+            {
+                const auto abandonedAt = (juce::int64) info.st_mtim.tv_sec + abandonedTemporarySeconds;
+                if (abandonedAt < now)
+                    ::unlink(child.getFullPathName().toRawUTF8());
+                else
+                    recheckAt = std::min(recheckAt, abandonedAt + 1);
+            }
+            continue;
+        }
+        if (name.startsWithChar('.') || ! fs::isPlainName(name))
+            continue;
+
+        auto isFile = entry.kind == fs::EntryKind::file;
+        auto isFolder = entry.kind == fs::EntryKind::folder;
+        if (entry.kind == fs::EntryKind::link && kind != RootKind::factory)
+        {
+            if (rootReal.isEmpty())
+                rootReal = fs::canonicalPath(root);
+            const auto real = fs::canonicalPath(child);
+            struct stat target
+            {
+            };
+            if (rootReal.isNotEmpty() && real.isNotEmpty() && fs::liesWithin(real, rootReal)
+                && ::stat(child.getFullPathName().toRawUTF8(), &target) == 0)
+            {
+                isFile = S_ISREG(target.st_mode);
+                isFolder = S_ISDIR(target.st_mode);
+            }
+        }
+        if (isFile && name.endsWithIgnoreCase(".xml"))
+            listing.files.push_back(name);
+        else if (isFolder)
+            listing.folders.push_back(name);
+    }
+    std::sort(listing.files.begin(), listing.files.end(), byName);
+    std::sort(listing.folders.begin(), listing.folders.end(), byName);
+    return recheckAt;
+}
+}
+
+bool LibraryIndex::Stamp::operator==(const Stamp& other) const
+{
+    return device == other.device && inode == other.inode && modified.tv_sec == other.modified.tv_sec
+        && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+        && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+LibraryIndex& LibraryIndex::shared()
+{
+    static LibraryIndex index;
+    return index;
+}
+
+bool LibraryIndex::isSaveTemporaryName(const juce::String& name)
+{
+    // "." + target name + "." + mkstemp's six letters or digits.
+    constexpr int suffixLength = 7;
+    if (! name.startsWithChar('.') || name.length() < 1 + 5 + suffixLength)
+        return false;
+    const auto suffix = name.getLastCharacters(suffixLength);
+    if (! suffix.startsWithChar('.')
+        || ! suffix.substring(1).containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        return false;
+    return name.dropLastCharacters(suffixLength).endsWithIgnoreCase(".xml");
+}
+
+juce::File LibraryIndex::admittedFolder(const juce::File& root, const juce::String& relativeFolder)
+{
+    const auto kind = kindOf(root);
+    if (! rootAdmitted(root, kind))
+        return {};
+    if (relativeFolder.isEmpty())
+        return root;
+    return kind == RootKind::factory ? fs::resolveWritablePath(root, relativeFolder)
+                                     : fs::resolveLibraryPath(root, relativeFolder);
+}
+
+LibraryIndex::ListingPtr LibraryIndex::list(const juce::File& root, const juce::String& relativeFolder)
+{
+    static const ListingPtr nothing = std::make_shared<const Listing>();
+    const auto kind = kindOf(root);
+    const auto folder = admittedFolder(root, relativeFolder);
+    struct stat info
+    {
+    };
+    if (folder == juce::File() || ::stat(folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR(info.st_mode))
+        return nothing;
+
+    const Stamp stamp { info.st_dev, info.st_ino, info.st_mtim, info.st_ctim };
+    const auto now = nowSeconds();
+    const std::lock_guard<std::mutex> guard(lock);
+    auto& record = records[folder.getFullPathName().toStdString()];
+    if (record.listing != nullptr && record.stamp == stamp && now < record.trustedUntil)
+        return record.listing;
+
+    Listing fresh;
+    const auto recheckAt = readFolder(root, kind, folder, now, fresh);
+    if (record.listing == nullptr || ! sameNames(*record.listing, fresh))
+        record.listing = std::make_shared<const Listing>(std::move(fresh));
+    record.stamp = stamp;
+    const bool settled = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec) + settleSeconds < now;
+    record.trustedUntil = settled ? recheckAt : 0;
+    return record.listing;
+}
