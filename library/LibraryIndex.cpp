@@ -164,6 +164,8 @@ juce::File LibraryIndex::admittedFolder(const juce::File& root, const juce::Stri
         return {};
     if (relativeFolder.isEmpty())
         return root;
+    if (relativeFolder.startsWithChar('.') || relativeFolder.contains("/."))
+        return {};
     return kind == RootKind::factory ? fs::resolveWritablePath(root, relativeFolder)
                                      : fs::resolveLibraryPath(root, relativeFolder);
 }
