@@ -14,6 +14,7 @@
 #include <malloc.h>
 #include <memory>
 #include <sys/time.h>
+#include <thread>
 #include <vector>
 
 // The library at a user's scale, for callgrind and the heap count:
@@ -21,8 +22,8 @@
 //   zeltvesk_library_driver browser PRESETS COUNT      opens the preset browser COUNT times
 //   zeltvesk_library_driver heap PRESETS               the heap one more processor holds
 //   zeltvesk_library_driver populate FOLDER PRESETS    writes a data root for a timed start-up
-// PRESETS user presets lie in folders of 500, written more than a minute before they are read,
-// as in a library nobody is editing. Only createMeasured and openMeasured do the measured work,
+// PRESETS user presets lie in folders of 500, written a few seconds before they are read, as in
+// a library nobody is editing. Only createMeasured and openMeasured do the measured work,
 // for callgrind's --toggle-collect.
 namespace
 {
@@ -39,15 +40,6 @@ juce::File folderOf(int folder)
                                                                           + juce::String(folder).paddedLeft('0', 3));
 }
 
-void backdate(const juce::File& item)
-{
-    timeval old[2] {};
-    ::gettimeofday(&old[0], nullptr);
-    old[0].tv_sec -= 3600;
-    old[1] = old[0];
-    ::utimes(item.getFullPathName().toRawUTF8(), old);
-}
-
 void populate(int presets)
 {
     DataFolders::getInstance().ensureFolders();
@@ -57,9 +49,9 @@ void populate(int presets)
         folder.createDirectory();
         folder.getChildFile("Groove " + juce::String(i).paddedLeft('0', 5) + ".xml").replaceWithText(presetText);
     }
-    for (int f = 0; f * presetsPerFolder < presets; ++f)
-        backdate(folderOf(f));
-    backdate(DataFolders::getInstance().getUserPresetsFolder());
+    // Folders changed within the last two seconds are read again at every ask.
+    if (presets > 0)
+        std::this_thread::sleep_for(std::chrono::seconds(3));
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)

@@ -68,7 +68,7 @@ juce::int64 nowSeconds()
     return (juce::int64) now.tv_sec;
 }
 
-bool byName(const juce::String& a, const juce::String& b) { return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0; }
+bool byName(const juce::String& a, const juce::String& b) { return LibraryIndex::compareNames(a, b) < 0; }
 
 bool sameNames(const LibraryIndex::Listing& a, const LibraryIndex::Listing& b)
 {
@@ -84,9 +84,9 @@ juce::int64 readFolder(const juce::File& root, RootKind kind, const juce::File& 
     for (const auto& entry : fs::listEntries(folder))
     {
         const auto& name = entry.name;
-        const auto child = fs::childOf(folder, name);
         if (kind == RootKind::user && entry.kind == fs::EntryKind::file && LibraryIndex::isSaveTemporaryName(name))
         {
+            const auto child = fs::childOf(folder, name);
             struct stat info
             {
             };
@@ -107,6 +107,7 @@ juce::int64 readFolder(const juce::File& root, RootKind kind, const juce::File& 
         auto isFolder = entry.kind == fs::EntryKind::folder;
         if (entry.kind == fs::EntryKind::link && kind != RootKind::factory)
         {
+            const auto child = fs::childOf(folder, name);
             if (rootReal.isEmpty())
                 rootReal = fs::canonicalPath(root);
             const auto real = fs::canonicalPath(child);

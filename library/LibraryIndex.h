@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +36,12 @@ public:
 
     // The folder list reads for root / relativeFolder; juce::File() when it is refused.
     static juce::File admittedFolder(const juce::File& root, const juce::String& relativeFolder);
+
+    // String::compare's order (by code point) from the UTF-8 bytes, without decoding them.
+    static int compareNames(const juce::String& a, const juce::String& b)
+    {
+        return std::strcmp(a.toRawUTF8(), b.toRawUTF8());
+    }
 
     // A name writeFileAtomically gives its temporary file next to a "*.xml" target.
     static bool isSaveTemporaryName(const juce::String& name);

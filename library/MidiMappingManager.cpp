@@ -136,11 +136,13 @@ void MidiMappingManager::rescanMappings()
     entries = cache.get(std::move(sources), [&] {
         std::vector<MappingEntry> list;
         for (const auto& folder : scanned)
+        {
+            const auto prefix = folder.folder.getFullPathName() + "/";
             for (const auto& file : folder.listing->files)
-                list.push_back({ file.dropLastCharacters(4), fs::childOf(folder.folder, file).getFullPathName(),
-                                 folder.category });
+                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.category });
+        }
         std::stable_sort(list.begin(), list.end(), [](const MappingEntry& a, const MappingEntry& b) {
-            if (const int c = a.category.compare(b.category))
+            if (const int c = LibraryIndex::compareNames(a.category, b.category))
                 return c < 0;
             return a.name.compareIgnoreCase(b.name) < 0;
         });

@@ -170,13 +170,15 @@ void PresetManager::rescanPresets()
     entries = cache.get(std::move(sources), [&] {
         std::vector<PresetEntry> list;
         for (const auto& folder : scanned)
+        {
+            const auto prefix = folder.folder.getFullPathName() + "/";
             for (const auto& file : folder.listing->files)
-                list.push_back({ file.dropLastCharacters(4), fs::childOf(folder.folder, file).getFullPathName(),
-                                 folder.isFactory, folder.category });
+                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.isFactory, folder.category });
+        }
         std::stable_sort(list.begin(), list.end(), [](const PresetEntry& a, const PresetEntry& b) {
-            if (const int c = a.category.compare(b.category))
+            if (const int c = LibraryIndex::compareNames(a.category, b.category))
                 return c < 0;
-            return a.name.compare(b.name) < 0;
+            return LibraryIndex::compareNames(a.name, b.name) < 0;
         });
         return list;
     });
