@@ -6,6 +6,7 @@
 #include "library/LibraryFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -23,24 +24,37 @@ constexpr juce::int64 settleSeconds = 2;
 constexpr juce::int64 abandonedTemporarySeconds = 10 * 60;
 constexpr juce::int64 forever = std::numeric_limits<juce::int64>::max();
 
-enum class RootKind
-{
-    user,
-    factory,
-    other
-};
+using RootKind = LibraryIndex::RootKind;
 
 RootKind kindOf(const juce::File& root)
 {
+    struct Roots
+    {
+        juce::String dataRoot;
+        std::array<juce::String, 3> user, factory;
+    };
+    static std::mutex lock;
+    static Roots roots;
+
     const auto& folders = DataFolders::getInstance();
-    const auto themes = folders.getRoot().getChildFile("Themes");
-    for (const auto& user :
-         { folders.getUserPresetsFolder(), folders.getUserMappingsFolder(), themes.getChildFile("User") })
-        if (root == user)
+    const auto dataRoot = folders.getRoot().getFullPathName();
+    const auto path = root.getFullPathName();
+    const std::lock_guard<std::mutex> guard(lock);
+    if (roots.dataRoot != dataRoot)
+    {
+        const auto themes = folders.getRoot().getChildFile("Themes");
+        roots = { dataRoot,
+                  { folders.getUserPresetsFolder().getFullPathName(), folders.getUserMappingsFolder().getFullPathName(),
+                    themes.getChildFile("User").getFullPathName() },
+                  { folders.getFactoryPresetsFolder().getFullPathName(),
+                    folders.getFactoryMappingsFolder().getFullPathName(),
+                    themes.getChildFile("Factory").getFullPathName() } };
+    }
+    for (const auto& user : roots.user)
+        if (path == user)
             return RootKind::user;
-    for (const auto& factory :
-         { folders.getFactoryPresetsFolder(), folders.getFactoryMappingsFolder(), themes.getChildFile("Factory") })
-        if (root == factory)
+    for (const auto& factory : roots.factory)
+        if (path == factory)
             return RootKind::factory;
     return RootKind::other;
 }
@@ -173,14 +187,45 @@ juce::File LibraryIndex::admittedFolder(const juce::File& root, const juce::Stri
 
 LibraryIndex::ListingPtr LibraryIndex::list(const juce::File& root, const juce::String& relativeFolder)
 {
-    static const ListingPtr nothing = std::make_shared<const Listing>();
-    const auto kind = kindOf(root);
     const auto folder = admittedFolder(root, relativeFolder);
+    return folder == juce::File() ? nothing() : read(root, kindOf(root), folder);
+}
+
+std::vector<LibraryIndex::ScannedFolder> LibraryIndex::listTree(const juce::File& root, int depth)
+{
+    std::vector<ScannedFolder> scanned;
+    std::vector<int> levels;
+    const auto kind = kindOf(root);
+    scanned.push_back({ root, {}, rootAdmitted(root, kind) ? read(root, kind, root) : nothing() });
+    levels.push_back(0);
+    // Breadth first. The names come from a listing that is current, so each passed the rules.
+    for (size_t next = 0; next < scanned.size() && levels[next] < depth; ++next)
+    {
+        const auto parent = scanned[next];
+        for (const auto& name : parent.listing->folders)
+        {
+            const auto folder = fs::childOf(parent.folder, name);
+            scanned.push_back(
+                { folder, parent.relative.isEmpty() ? name : parent.relative + "/" + name, read(root, kind, folder) });
+            levels.push_back(levels[next] + 1);
+        }
+    }
+    return scanned;
+}
+
+LibraryIndex::ListingPtr LibraryIndex::nothing()
+{
+    static const ListingPtr none = std::make_shared<const Listing>();
+    return none;
+}
+
+LibraryIndex::ListingPtr LibraryIndex::read(const juce::File& root, RootKind kind, const juce::File& folder)
+{
     struct stat info
     {
     };
-    if (folder == juce::File() || ::stat(folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR(info.st_mode))
-        return nothing;
+    if (::stat(folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR(info.st_mode))
+        return nothing();
 
     const Stamp stamp { info.st_dev, info.st_ino, info.st_mtim, info.st_ctim };
     const auto now = nowSeconds();

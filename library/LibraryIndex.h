@@ -34,6 +34,17 @@ public:
     // pointer comes back while the folder holds the same names.
     ListingPtr list(const juce::File& root, const juce::String& relativeFolder);
 
+    struct ScannedFolder
+    {
+        juce::File folder;
+        juce::String relative; // "" for root itself, else "A" or "A/B"
+        ListingPtr listing;
+    };
+
+    // root and the folders below it down to depth levels (1: root's sub-folders), parents before
+    // their children, each sub-folder in name order: the listings a store's scan takes.
+    std::vector<ScannedFolder> listTree(const juce::File& root, int depth);
+
     // The folder list reads for root / relativeFolder; juce::File() when it is refused.
     static juce::File admittedFolder(const juce::File& root, const juce::String& relativeFolder);
 
@@ -46,7 +57,17 @@ public:
     // A name writeFileAtomically gives its temporary file next to a "*.xml" target.
     static bool isSaveTemporaryName(const juce::String& name);
 
+    enum class RootKind
+    {
+        user,
+        factory,
+        other
+    };
+
 private:
+    static ListingPtr nothing();
+    ListingPtr read(const juce::File& root, RootKind kind, const juce::File& folder);
+
     struct Stamp
     {
         dev_t device = 0;

@@ -1,6 +1,5 @@
 #include "library/MidiMappingManager.h"
 
-#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ParameterLayout.h"
@@ -102,31 +101,11 @@ void MidiMappingManager::installFactoryMappings()
 
 void MidiMappingManager::rescanMappings()
 {
-    struct Scanned
-    {
-        juce::File folder;
-        juce::String category;
-        LibraryIndex::ListingPtr listing;
-    };
-    std::vector<Scanned> scanned;
     auto& index = LibraryIndex::shared();
     const auto& folders = DataFolders::getInstance();
-    for (const auto& root : { folders.getFactoryMappingsFolder(), folders.getUserMappingsFolder() })
-    {
-        const auto top = index.list(root, {});
-        scanned.push_back({ root, {}, top });
-        for (const auto& name : top->folders)
-        {
-            const auto folder = fs::childOf(root, name);
-            const auto listing = index.list(root, name);
-            scanned.push_back({ folder, name, listing });
-            for (const auto& sub : listing->folders)
-            {
-                const auto category = name + "/" + sub;
-                scanned.push_back({ fs::childOf(folder, sub), category, index.list(root, category) });
-            }
-        }
-    }
+    auto scanned = index.listTree(folders.getFactoryMappingsFolder(), 2);
+    for (auto& folder : index.listTree(folders.getUserMappingsFolder(), 2))
+        scanned.push_back(std::move(folder));
 
     std::vector<LibraryIndex::ListingPtr> sources;
     for (const auto& folder : scanned)
@@ -139,7 +118,7 @@ void MidiMappingManager::rescanMappings()
         {
             const auto prefix = folder.folder.getFullPathName() + "/";
             for (const auto& file : folder.listing->files)
-                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.category });
+                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.relative });
         }
         std::stable_sort(list.begin(), list.end(), [](const MappingEntry& a, const MappingEntry& b) {
             if (const int c = LibraryIndex::compareNames(a.category, b.category))

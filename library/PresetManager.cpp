@@ -1,6 +1,5 @@
 #include "library/PresetManager.h"
 
-#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
@@ -143,38 +142,26 @@ bool PresetManager::installFactoryPresets()
 
 void PresetManager::rescanPresets()
 {
-    struct Scanned
-    {
-        juce::File folder;
-        juce::String category;
-        bool isFactory;
-        LibraryIndex::ListingPtr listing;
-    };
-    std::vector<Scanned> scanned;
     auto& index = LibraryIndex::shared();
     const auto& folders = DataFolders::getInstance();
-    for (const auto& [root, isFactory] :
-         { std::pair { folders.getFactoryPresetsFolder(), true }, std::pair { folders.getUserPresetsFolder(), false } })
-    {
-        const auto top = index.list(root, {});
-        scanned.push_back({ root, {}, isFactory, top });
-        for (const auto& name : top->folders)
-            scanned.push_back({ fs::childOf(root, name), name, isFactory, index.list(root, name) });
-    }
+    const auto factory = index.listTree(folders.getFactoryPresetsFolder(), 1);
+    const auto user = index.listTree(folders.getUserPresetsFolder(), 1);
 
     std::vector<LibraryIndex::ListingPtr> sources;
-    for (const auto& folder : scanned)
-        sources.push_back(folder.listing);
+    for (const auto* scanned : { &factory, &user })
+        for (const auto& folder : *scanned)
+            sources.push_back(folder.listing);
 
     static SharedEntryCache<PresetEntry> cache;
     entries = cache.get(std::move(sources), [&] {
         std::vector<PresetEntry> list;
-        for (const auto& folder : scanned)
-        {
-            const auto prefix = folder.folder.getFullPathName() + "/";
-            for (const auto& file : folder.listing->files)
-                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.isFactory, folder.category });
-        }
+        for (const auto* scanned : { &factory, &user })
+            for (const auto& folder : *scanned)
+            {
+                const auto prefix = folder.folder.getFullPathName() + "/";
+                for (const auto& file : folder.listing->files)
+                    list.push_back({ file.dropLastCharacters(4), prefix + file, scanned == &factory, folder.relative });
+            }
         std::stable_sort(list.begin(), list.end(), [](const PresetEntry& a, const PresetEntry& b) {
             if (const int c = LibraryIndex::compareNames(a.category, b.category))
                 return c < 0;
