@@ -62,4 +62,17 @@ TEST(LibraryPath, SymbolicLinksMustStayInsideRoot)
     EXPECT_EQ(resolveLibraryPath(root, "out"), juce::File());
     EXPECT_EQ(resolveLibraryPath(root, "dangling/x.xml"), juce::File());
     EXPECT_EQ(resolveLibraryPath(root, "in/x.xml"), root.getChildFile("in").getChildFile("x.xml"));
+
+    // A sibling whose name starts with the root's is outside it.
+    const auto sibling = temp.getFolder().getChildFile("root Backup");
+    sibling.createDirectory();
+    ASSERT_EQ(
+        ::symlink(sibling.getFullPathName().toRawUTF8(), root.getChildFile("backup").getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ(resolveLibraryPath(root, "backup/x.xml"), juce::File());
+
+    // A write goes through no link below the root, though the root itself may be one.
+    for (const char* path : { "in/x.xml", "in", "out/x.xml", "dangling" })
+        EXPECT_EQ(resolveWritablePath(root, path), juce::File()) << path;
+    EXPECT_EQ(resolveWritablePath(root, "inner/x.xml"), root.getChildFile("inner").getChildFile("x.xml"));
+    EXPECT_EQ(resolveWritablePath(root.getChildFile("in"), "x.xml"), root.getChildFile("in").getChildFile("x.xml"));
 }
