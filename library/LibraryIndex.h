@@ -3,9 +3,11 @@
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
