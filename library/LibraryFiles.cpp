@@ -3,6 +3,7 @@
 #include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "library/DataFolders.h"
+#include "library/LibraryIndex.h"
 
 namespace fs = core::bindings::filesystem;
 
@@ -10,43 +11,29 @@ namespace LibraryFiles
 {
 namespace
 {
-juce::Array<juce::File> listChecked(const juce::File& root, const juce::String& relativeFolder, int kind)
+juce::Array<juce::File> childrenOf(const juce::File& root, const juce::String& relativeFolder,
+                                   std::vector<juce::String> LibraryIndex::Listing::*names)
 {
     juce::Array<juce::File> found;
-    if (! staysInsideDataRoot(root))
+    const auto listing = LibraryIndex::shared().list(root, relativeFolder);
+    if (((*listing).*names).empty())
         return found;
-    const auto folder = relativeFolder.isEmpty() ? root : fs::resolveLibraryPath(root, relativeFolder);
-    if (folder == juce::File() || ! folder.isDirectory())
-        return found;
-
-    juce::Array<juce::File> children;
-    for (const auto& name : fs::listEntryNames(folder))
-    {
-        const auto child = fs::childOf(folder, name);
-        if (kind == juce::File::findFiles ? child.existsAsFile() : child.isDirectory())
-            children.add(child);
-    }
-    children.sort();
-    for (const auto& child : children)
-    {
-        const auto name = child.getFileName();
-        if (kind == juce::File::findFiles && ! name.endsWithIgnoreCase(".xml"))
-            continue;
-        if (fs::resolveLibraryPath(root, relativeFolder.isEmpty() ? name : relativeFolder + "/" + name) != juce::File())
-            found.add(child);
-    }
+    const auto folder = LibraryIndex::admittedFolder(root, relativeFolder);
+    found.ensureStorageAllocated((int) ((*listing).*names).size());
+    for (const auto& name : (*listing).*names)
+        found.add(fs::childOf(folder, name));
     return found;
 }
 }
 
 juce::Array<juce::File> listXmlFiles(const juce::File& root, const juce::String& relativeFolder)
 {
-    return listChecked(root, relativeFolder, juce::File::findFiles);
+    return childrenOf(root, relativeFolder, &LibraryIndex::Listing::files);
 }
 
 juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::String& relativeFolder)
 {
-    return listChecked(root, relativeFolder, juce::File::findDirectories);
+    return childrenOf(root, relativeFolder, &LibraryIndex::Listing::folders);
 }
 
 bool staysInsideDataRoot(const juce::File& item)

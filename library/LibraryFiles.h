@@ -6,12 +6,10 @@
 namespace LibraryFiles
 {
 // The "*.xml" files (extension in any case) directly in root / relativeFolder ("" for root itself)
-// that resolve inside root under their own names: a link leading out of the library or a name
-// that is not a plain path segment is passed over, and so is every entry when root itself leads
-// out of the data root.
+// as the shared LibraryIndex lists them, sorted by name.
 juce::Array<juce::File> listXmlFiles(const juce::File& root, const juce::String& relativeFolder);
 
-// The sub-folders of root / relativeFolder, with the same checks.
+// The sub-folders of root / relativeFolder, the same way.
 juce::Array<juce::File> listSubFolders(const juce::File& root, const juce::String& relativeFolder);
 
 // False when item lies in the data root but a link on its way there (itself included) leads out

@@ -6,6 +6,7 @@
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "library/LibraryFiles.h"
+#include "library/LibraryIndex.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,35 +101,32 @@ void MidiMappingManager::installFactoryMappings()
 
 void MidiMappingManager::rescanMappings()
 {
-    entries.clear();
+    auto& index = LibraryIndex::shared();
     const auto& folders = DataFolders::getInstance();
-    scanMappingFolder(folders.getFactoryMappingsFolder());
-    scanMappingFolder(folders.getUserMappingsFolder());
-    std::stable_sort(entries.begin(), entries.end(), [](const MappingEntry& a, const MappingEntry& b) {
-        if (const int c = a.category.compare(b.category))
-            return c < 0;
-        return a.name.compareIgnoreCase(b.name) < 0;
+    auto scanned = index.listTree(folders.getFactoryMappingsFolder(), 2);
+    for (auto& folder : index.listTree(folders.getUserMappingsFolder(), 2))
+        scanned.push_back(std::move(folder));
+
+    std::vector<LibraryIndex::ListingPtr> sources;
+    for (const auto& folder : scanned)
+        sources.push_back(folder.listing);
+
+    static SharedEntryCache<MappingEntry> cache;
+    entries = cache.get(std::move(sources), [&] {
+        std::vector<MappingEntry> list;
+        for (const auto& folder : scanned)
+        {
+            const auto prefix = folder.folder.getFullPathName() + "/";
+            for (const auto& file : folder.listing->files)
+                list.push_back({ file.dropLastCharacters(4), prefix + file, folder.relative });
+        }
+        std::stable_sort(list.begin(), list.end(), [](const MappingEntry& a, const MappingEntry& b) {
+            if (const int c = LibraryIndex::compareNames(a.category, b.category))
+                return c < 0;
+            return a.name.compareIgnoreCase(b.name) < 0;
+        });
+        return list;
     });
-}
-
-void MidiMappingManager::scanMappingFolder(const juce::File& root)
-{
-    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
-        return;
-
-    const auto addAll = [&](const juce::String& category) {
-        for (const auto& file : listXmlFiles(root, category))
-            entries.push_back({ file.getFileNameWithoutExtension(), file.getFullPathName(), category });
-    };
-
-    addAll({});
-    for (const auto& folder : listSubFolders(root, {}))
-    {
-        const auto category = folder.getFileName();
-        addAll(category);
-        for (const auto& sub : listSubFolders(root, category))
-            addAll(category + "/" + sub.getFileName());
-    }
 }
 
 std::vector<MappingListItem> MidiMappingManager::getMappingList() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/MappingEntry.h"
+#include "library/SharedEntries.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,8 +31,9 @@ public:
 
     static void installFactoryMappings();
 
+    // Takes the process's shared list of the Factory and User mappings, read again only for
+    // folders that changed.
     void rescanMappings();
-    void scanMappingFolder(const juce::File& root);
     std::vector<MappingListItem> getMappingList() const;
 
     bool loadMappingFile(const juce::File& file);
@@ -52,7 +54,7 @@ public:
     std::function<void(int)> setChannel;
     std::function<int()> getChannel;
     juce::AudioProcessorValueTreeState& parameters;
-    std::vector<MappingEntry> entries;
+    SharedEntries<MappingEntry> entries;
     juce::String currentPath, currentName;
     juce::String author, description;
     std::atomic<bool> modified { false };

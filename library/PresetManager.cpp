@@ -9,6 +9,7 @@
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "library/LibraryFiles.h"
+#include "library/LibraryIndex.h"
 
 #include <algorithm>
 #include <array>
@@ -141,30 +142,33 @@ bool PresetManager::installFactoryPresets()
 
 void PresetManager::rescanPresets()
 {
-    entries.clear();
+    auto& index = LibraryIndex::shared();
     const auto& folders = DataFolders::getInstance();
-    scanPresetFolder(folders.getFactoryPresetsFolder(), true);
-    scanPresetFolder(folders.getUserPresetsFolder(), false);
-    std::stable_sort(entries.begin(), entries.end(), [](const PresetEntry& a, const PresetEntry& b) {
-        if (const int c = a.category.compare(b.category))
-            return c < 0;
-        return a.name.compare(b.name) < 0;
+    const auto factory = index.listTree(folders.getFactoryPresetsFolder(), 1);
+    const auto user = index.listTree(folders.getUserPresetsFolder(), 1);
+
+    std::vector<LibraryIndex::ListingPtr> sources;
+    for (const auto* scanned : { &factory, &user })
+        for (const auto& folder : *scanned)
+            sources.push_back(folder.listing);
+
+    static SharedEntryCache<PresetEntry> cache;
+    entries = cache.get(std::move(sources), [&] {
+        std::vector<PresetEntry> list;
+        for (const auto* scanned : { &factory, &user })
+            for (const auto& folder : *scanned)
+            {
+                const auto prefix = folder.folder.getFullPathName() + "/";
+                for (const auto& file : folder.listing->files)
+                    list.push_back({ file.dropLastCharacters(4), prefix + file, scanned == &factory, folder.relative });
+            }
+        std::stable_sort(list.begin(), list.end(), [](const PresetEntry& a, const PresetEntry& b) {
+            if (const int c = LibraryIndex::compareNames(a.category, b.category))
+                return c < 0;
+            return LibraryIndex::compareNames(a.name, b.name) < 0;
+        });
+        return list;
     });
-}
-
-void PresetManager::scanPresetFolder(const juce::File& root, bool isFactory)
-{
-    if (root.getFullPathName().isEmpty() || ! root.isDirectory())
-        return;
-
-    const auto add = [&](const juce::File& file, const juce::String& category) {
-        entries.push_back({ file.getFileNameWithoutExtension(), file.getFullPathName(), isFactory, category });
-    };
-    for (const auto& file : listXmlFiles(root, {}))
-        add(file, {});
-    for (const auto& folder : listSubFolders(root, {}))
-        for (const auto& file : listXmlFiles(root, folder.getFileName()))
-            add(file, folder.getFileName());
 }
 
 std::vector<PresetListItem> PresetManager::getPresetList() const
@@ -311,7 +315,7 @@ bool PresetManager::loadStep(int direction)
 int PresetManager::getCurrentPresetIndex() const
 {
     for (size_t i = 0; i < entries.size(); ++i)
-        if (juce::File(entries[i].path) == juce::File(currentPath))
+        if (entries[i].path == currentPath)
             return (int) i;
     return -1;
 }

@@ -2,6 +2,7 @@
 
 #include "library/LibraryHost.h"
 #include "library/PresetEntry.h"
+#include "library/SharedEntries.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,8 +20,9 @@ public:
 
     static bool installFactoryPresets();
 
+    // Takes the process's shared list of the Factory and User presets, read again only for
+    // folders that changed.
     void rescanPresets();
-    void scanPresetFolder(const juce::File& root, bool isFactory);
     std::vector<PresetListItem> getPresetList() const;
 
     bool loadPresetFile(const juce::File& file);
@@ -47,7 +49,7 @@ public:
     std::function<void()> onPresetChanged;
     LibraryHost& host;
     juce::AudioProcessorValueTreeState& parameters;
-    std::vector<PresetEntry> entries;
+    SharedEntries<PresetEntry> entries;
     juce::String currentPath, currentName, currentCategory;
     juce::String author, description;
     bool hasTutorialBox = false;

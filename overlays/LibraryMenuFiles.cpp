@@ -2,6 +2,7 @@
 
 #include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/FileNameInputFilter.h"
+#include "core/bindings/filesystem/FolderListing.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/filesystem/TrashFolder.h"
@@ -26,12 +27,12 @@ juce::String joined(const juce::String& folder, const juce::String& name)
     return folder.isEmpty() ? name : folder + "/" + name;
 }
 
-// root itself for "", else the checked path; juce::File() when refused.
+// root itself for "", else the checked path with no link below root; juce::File() when refused.
 juce::File folderIn(const juce::File& root, const juce::String& folder)
 {
     if (! isValidFolder(folder))
         return {};
-    return folder.isEmpty() ? root : fs::resolveLibraryPath(root, folder);
+    return folder.isEmpty() ? root : fs::resolveWritablePath(root, folder);
 }
 
 // A user folder that may be moved or trashed: not the root, not factory, an existing directory.
@@ -50,7 +51,7 @@ bool canBecomeFolder(const juce::File& userRoot, const juce::String& folder)
     auto step = userRoot;
     for (const auto& segment : segmentsOf(folder))
     {
-        step = step.getChildFile(segment);
+        step = fs::childOf(step, segment);
         if (! step.exists() && ! isValidNewName(segment))
             return false;
     }
@@ -59,7 +60,10 @@ bool canBecomeFolder(const juce::File& userRoot, const juce::String& folder)
 
 juce::File existingUserItem(const juce::File& userRoot, const juce::String& folder, const juce::String& name)
 {
-    return isFactoryFolder(folder) ? juce::File() : findExactItem(userRoot, folder, name);
+    // The item itself may be a link (it is moved, not written through), its folder may not.
+    if (isFactoryFolder(folder) || folderIn(userRoot, folder) == juce::File())
+        return {};
+    return findExactItem(userRoot, folder, name);
 }
 
 void notifyChange(const UserLibrary& library)
@@ -93,8 +97,9 @@ bool isValidFolder(const juce::String& folder)
         return true;
     if (folder.startsWithChar('/') || folder.endsWithChar('/') || folder.contains("//"))
         return false;
+    // Hidden folders are not listed, so nothing is read from or written into them either.
     for (const auto& segment : segmentsOf(folder))
-        if (! fs::isPlainName(segment))
+        if (! fs::isPlainName(segment) || segment.startsWithChar('.'))
             return false;
     return true;
 }
@@ -158,8 +163,8 @@ juce::File userWriteTarget(const juce::File& userRoot, const juce::String& folde
     if (isFactoryFolder(folder) || ! fs::isPlainName(name) || ! isValidFolder(folder))
         return {};
     if (auto existing = findExactItem(userRoot, folder, name); existing != juce::File())
-        return existing;
-    return fs::resolveLibraryPath(userRoot, joined(folder, name + ".xml"));
+        return fs::resolveWritablePath(userRoot, joined(folder, existing.getFileName()));
+    return fs::resolveWritablePath(userRoot, joined(folder, name + ".xml"));
 }
 
 bool prepareFolder(const juce::File& userRoot, const juce::String& folder)
@@ -174,7 +179,7 @@ juce::File newItemTarget(const juce::File& userRoot, const juce::String& folder,
 {
     if (! isValidNewName(name) || isFactoryFolder(folder) || ! isValidFolder(folder))
         return {};
-    const auto file = fs::resolveLibraryPath(userRoot, joined(folder, name + ".xml"));
+    const auto file = fs::resolveWritablePath(userRoot, joined(folder, name + ".xml"));
     if (file == juce::File() || file.exists() || ! canBecomeFolder(userRoot, folder)
         || findExactItem(userRoot, folder, name) != juce::File())
         return {};
@@ -191,7 +196,7 @@ bool createFolder(const juce::File& userRoot, const juce::String& name, const ju
     if (! isValidNewName(name) || isFactoryFolder(parentFolder) || ! isValidFolder(parentFolder))
         return false;
     const auto folder = joined(parentFolder, name);
-    const auto directory = fs::resolveLibraryPath(userRoot, folder);
+    const auto directory = fs::resolveWritablePath(userRoot, folder);
     if (directory == juce::File() || directory.exists() || directory.isSymbolicLink())
         return false;
     return prepareFolder(userRoot, folder);
@@ -238,7 +243,7 @@ bool renameFolder(const juce::File& userRoot, const juce::String& folder, const 
         return false;
 
     const auto parentDirectory = folderIn(userRoot, parent);
-    const auto to = fs::resolveLibraryPath(userRoot, newFolder);
+    const auto to = fs::resolveWritablePath(userRoot, newFolder);
     if (parentDirectory == juce::File() || ! parentDirectory.isDirectory() || to == juce::File() || to.exists()
         || to.isSymbolicLink() || ! fs::renameWithoutReplacing(from, to))
         return false;

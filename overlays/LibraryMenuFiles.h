@@ -13,7 +13,7 @@ namespace LibraryMenuFiles
 {
 bool isFactoryFolder(const juce::String& folder);
 
-// "" (the root) or "/"-joined plain names.
+// "" (the root) or "/"-joined plain names, none hidden (starting with ".").
 bool isValidFolder(const juce::String& folder);
 
 enum class NameProblem
@@ -43,7 +43,8 @@ juce::File findExactItem(const juce::File& root, const juce::String& folder, con
 juce::File findExactItemRecursively(const juce::File& root, const juce::String& name);
 
 // Where a save of folder/name writes in the User root: the existing item (whatever the case of its
-// extension), else folder/name.xml. juce::File() for a factory folder or a refused name.
+// extension), else folder/name.xml. juce::File() for a factory folder, a refused name or a link
+// below the root on the way (the root itself may be one): nothing is written through a link.
 juce::File userWriteTarget(const juce::File& userRoot, const juce::String& folder, const juce::String& name);
 
 // The folder as a directory, created with its missing parents; each folder to create must carry a

@@ -180,7 +180,7 @@ bool MidiMappingMenuAdapter::writeItemInfo(const juce::String& name, const juce:
 {
     if (isFactoryFolder(folder))
         return false;
-    return writeInfo(findExactItem(userRoot(), folder, name), author, description);
+    return writeInfo(userWriteTarget(userRoot(), folder, name), author, description);
 }
 
 void MidiMappingMenuAdapter::setCurrentInfo(const juce::String& author, const juce::String& description)

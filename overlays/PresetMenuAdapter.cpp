@@ -47,14 +47,6 @@ const juce::XmlElement* findParam(const juce::XmlElement& document, const juce::
             return child;
     return nullptr;
 }
-
-bool hasItemRow(const std::vector<FileMenuEntry>& rows, const juce::String& name)
-{
-    for (const auto& row : rows)
-        if (! row.isFolder && row.name == name)
-            return true;
-    return false;
-}
 }
 
 PresetMenuAdapter::PresetMenuAdapter(PresetManager& presets, const juce::File& favoritesFile)
@@ -71,16 +63,19 @@ std::vector<FileMenuEntry> PresetMenuAdapter::getEntries(const juce::String& fol
     if (! isValidFolder(folder))
         return rows;
 
-    const auto list = store->getPresetList();
+    const auto& list = store->entries;
     if (folder.isEmpty())
     {
+        // The entries come sorted by category: only a change of category needs the set.
         std::set<juce::String> categories;
+        juce::String previous;
         for (const auto& item : list)
         {
             if (item.category.isEmpty())
                 rows.push_back({ item.name, item.name, false, item.isFactory });
-            else if (categories.insert(item.category).second)
+            else if (item.category != previous && categories.insert(item.category).second)
                 rows.push_back({ item.category, item.category, true, isFactoryFolder(item.category) });
+            previous = item.category;
         }
         for (const auto& directory : LibraryFiles::listSubFolders(userRoot(), {}))
             if (categories.count(directory.getFileName()) == 0)
@@ -101,12 +96,16 @@ std::vector<FileMenuEntry> PresetMenuAdapter::getEntries(const juce::String& fol
 void PresetMenuAdapter::addFolderContents(std::vector<FileMenuEntry>& rows, const juce::File& root,
                                           const juce::String& folder, bool isFactory) const
 {
+    std::set<juce::String> items;
+    for (const auto& row : rows)
+        if (! row.isFolder)
+            items.insert(row.name);
     for (const auto& directory : LibraryFiles::listSubFolders(root, folder))
         rows.push_back({ directory.getFileName(), makeKey(folder, directory.getFileName()), true, isFactory });
     for (const auto& file : LibraryFiles::listXmlFiles(root, folder))
     {
         const auto name = file.getFileNameWithoutExtension();
-        if (! hasItemRow(rows, name))
+        if (items.insert(name).second)
             rows.push_back({ name, makeKey(folder, name), false, isFactory });
     }
 }
@@ -204,7 +203,7 @@ LibraryMenuFiles::UserLibrary PresetMenuAdapter::userLibrary()
 
 bool PresetMenuAdapter::isFactoryItem(const juce::String& name, const juce::String& folder)
 {
-    for (const auto& item : store->getPresetList())
+    for (const auto& item : store->entries)
         if (item.name == name && item.category == folder)
             return item.isFactory;
     return false;
@@ -282,7 +281,7 @@ bool PresetMenuAdapter::writeItemInfo(const juce::String& name, const juce::Stri
 {
     if (isFactoryItem(name, folder) || isFactoryFolder(folder))
         return false;
-    return writeInfo(findExactItem(userRoot(), folder, name), author, description);
+    return writeInfo(userWriteTarget(userRoot(), folder, name), author, description);
 }
 
 void PresetMenuAdapter::setCurrentInfo(const juce::String& author, const juce::String& description)

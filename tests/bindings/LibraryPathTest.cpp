@@ -13,7 +13,7 @@ TEST(LibraryPath, PlainNames)
         { "a..b", true },       { "x~", true },
         { "", false },          { ".", false },
         { "..", false },        { "~", false },
-        { "~root", false },     { "a/b", false },
+        { "~root", true },      { "a/b", false },
         { "a\\b", false },      { "a\nb", false },
         { "tab\there", false }, { "del\x7f", false },
     };
@@ -62,6 +62,19 @@ TEST(LibraryPath, SymbolicLinksMustStayInsideRoot)
     EXPECT_EQ(resolveLibraryPath(root, "out"), juce::File());
     EXPECT_EQ(resolveLibraryPath(root, "dangling/x.xml"), juce::File());
     EXPECT_EQ(resolveLibraryPath(root, "in/x.xml"), root.getChildFile("in").getChildFile("x.xml"));
+
+    // A sibling whose name starts with the root's is outside it.
+    const auto sibling = temp.getFolder().getChildFile("root Backup");
+    sibling.createDirectory();
+    ASSERT_EQ(
+        ::symlink(sibling.getFullPathName().toRawUTF8(), root.getChildFile("backup").getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ(resolveLibraryPath(root, "backup/x.xml"), juce::File());
+
+    // A write goes through no link below the root, though the root itself may be one.
+    for (const char* path : { "in/x.xml", "in", "out/x.xml", "dangling" })
+        EXPECT_EQ(resolveWritablePath(root, path), juce::File()) << path;
+    EXPECT_EQ(resolveWritablePath(root, "inner/x.xml"), root.getChildFile("inner").getChildFile("x.xml"));
+    EXPECT_EQ(resolveWritablePath(root.getChildFile("in"), "x.xml"), root.getChildFile("in").getChildFile("x.xml"));
 }
 
 // "User Backup" starts with the characters of "User": a prefix test on the text would let a link

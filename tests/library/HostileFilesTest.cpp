@@ -240,10 +240,12 @@ TEST_F(HostileFilesTest, LinksLeadingOutOfTheDataRootAreNotFollowed)
     EXPECT_TRUE(contains(themeNames, "Inside"));
     EXPECT_TRUE(contains(themeNames, "Alias"));
 
-    // A library root that is itself a link leading out lists nothing.
+    // A User root that is itself a link is followed, wherever it leads.
     folders.getUserPresetsFolder().getParentDirectory().createDirectory();
     ASSERT_TRUE(outside.getFolder().getChildFile("Presets").createSymbolicLink(folders.getUserPresetsFolder(), true));
-    EXPECT_TRUE(LibraryFiles::listXmlFiles(folders.getUserPresetsFolder(), {}).isEmpty());
+    const auto listed = LibraryFiles::listXmlFiles(folders.getUserPresetsFolder(), {});
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0], folders.getUserPresetsFolder().getChildFile("Away.xml"));
     EXPECT_FALSE(LibraryFiles::staysInsideDataRoot(folders.getUserPresetsFolder().getChildFile("Away.xml")));
 
     const auto favorites = folders.getConfigFolder().getChildFile("favorites_presets.json");

@@ -4,17 +4,47 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 
 namespace core::bindings::filesystem
 {
-juce::StringArray listEntryNames(const juce::File& folder)
+namespace
 {
-    juce::StringArray names;
+EntryKind kindOf(int dirFd, const dirent& item)
+{
+    auto type = item.d_type;
+    if (type == DT_UNKNOWN)
+    {
+        struct stat info
+        {
+        };
+        if (::fstatat(dirFd, item.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::other;
+        type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : 0;
+    }
+    switch (type)
+    {
+        case DT_REG:
+            return EntryKind::file;
+        case DT_DIR:
+            return EntryKind::folder;
+        case DT_LNK:
+            return EntryKind::link;
+        default:
+            return EntryKind::other;
+    }
+}
+}
+
+std::vector<FolderEntry> listEntries(const juce::File& folder)
+{
+    std::vector<FolderEntry> entries;
     DIR* dir = ::opendir(folder.getFullPathName().toRawUTF8());
     if (dir == nullptr)
-        return names;
+        return entries;
 
     int skipped = 0;
     while (const auto* item = ::readdir(dir))
@@ -28,7 +58,7 @@ juce::StringArray listEntryNames(const juce::File& folder)
             ++skipped;
             continue;
         }
-        names.add(juce::String::fromUTF8(raw, (int) length));
+        entries.push_back({ juce::String::fromUTF8(raw, (int) length), kindOf(::dirfd(dir), *item) });
     }
     ::closedir(dir);
 
@@ -38,6 +68,14 @@ juce::StringArray listEntryNames(const juce::File& folder)
     if (skipped > 0 && reported.insert(folder.getFullPathName()).second)
         juce::Logger::writeToLog("Skipped " + juce::String(skipped) + " entries with names that are not valid UTF-8 in "
                                  + folder.getFullPathName());
+    return entries;
+}
+
+juce::StringArray listEntryNames(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (auto& entry : listEntries(folder))
+        names.add(std::move(entry.name));
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "core/bindings/filesystem/LibraryPath.h"
 
+#include "core/bindings/filesystem/FolderListing.h"
+
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -8,6 +10,26 @@ namespace core::bindings::filesystem
 {
 namespace
 {
+// root / segments, each a plain name; juce::File() otherwise.
+juce::File joinPlainSegments(const juce::File& root, const juce::String& relativePath, juce::StringArray& segments)
+{
+    if (root == juce::File() || relativePath.startsWithChar('/'))
+        return {};
+    segments = juce::StringArray::fromTokens(relativePath, "/", "");
+    if (segments.isEmpty())
+        return {};
+
+    juce::File result = root;
+    for (const auto& segment : segments)
+    {
+        if (! isPlainName(segment))
+            return {};
+        result = childOf(result, segment);
+    }
+    return result.isAChildOf(root) ? result : juce::File();
+}
+}
+
 juce::String canonicalPath(const juce::File& file)
 {
     char buffer[PATH_MAX];
@@ -19,7 +41,6 @@ juce::String canonicalPath(const juce::File& file)
 bool liesWithin(const juce::String& path, const juce::String& rootPath)
 {
     return path == rootPath || path.startsWith(rootPath == "/" ? rootPath : rootPath + "/");
-}
 }
 
 bool isRefusedSegmentCharacter(juce::juce_wchar c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; }
@@ -34,7 +55,7 @@ bool isSymbolicLink(const juce::File& file)
 
 bool isPlainName(const juce::String& segment)
 {
-    if (segment.isEmpty() || segment == "." || segment == ".." || segment.startsWithChar('~'))
+    if (segment.isEmpty() || segment == "." || segment == ".." || segment == "~")
         return false;
 
     for (auto p = segment.getCharPointer(); ! p.isEmpty(); ++p)
@@ -45,22 +66,9 @@ bool isPlainName(const juce::String& segment)
 
 juce::File resolveLibraryPath(const juce::File& root, const juce::String& relativePath)
 {
-    if (root == juce::File() || relativePath.startsWithChar('/'))
-        return {};
-
-    const auto segments = juce::StringArray::fromTokens(relativePath, "/", "");
-    if (segments.isEmpty())
-        return {};
-
-    juce::File result = root;
-    for (const auto& segment : segments)
-    {
-        if (! isPlainName(segment))
-            return {};
-        result = result.getChildFile(segment);
-    }
-
-    if (! result.isAChildOf(root))
+    juce::StringArray segments;
+    const auto result = joinPlainSegments(root, relativePath, segments);
+    if (result == juce::File())
         return {};
 
     // A link anywhere on the way may point elsewhere; compare where each existing part really is.
@@ -68,7 +76,7 @@ juce::File resolveLibraryPath(const juce::File& root, const juce::String& relati
     juce::File step = root;
     for (const auto& segment : segments)
     {
-        step = step.getChildFile(segment);
+        step = childOf(step, segment);
         if (! isSymbolicLink(step))
             continue;
 
@@ -76,6 +84,23 @@ juce::File resolveLibraryPath(const juce::File& root, const juce::String& relati
             rootReal = canonicalPath(root);
         const auto stepReal = canonicalPath(step);
         if (rootReal.isEmpty() || stepReal.isEmpty() || ! liesWithin(stepReal, rootReal))
+            return {};
+    }
+    return result;
+}
+
+juce::File resolveWritablePath(const juce::File& root, const juce::String& relativePath)
+{
+    juce::StringArray segments;
+    const auto result = joinPlainSegments(root, relativePath, segments);
+    if (result == juce::File())
+        return {};
+
+    juce::File step = root;
+    for (const auto& segment : segments)
+    {
+        step = childOf(step, segment);
+        if (isSymbolicLink(step))
             return {};
     }
     return result;
