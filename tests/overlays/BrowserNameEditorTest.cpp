@@ -313,16 +313,25 @@ TEST(BrowserNameEditor, CaptionShowsWhileTheFocusedFieldIsEmpty)
     f.parent.setVisible(true);
     f.open();
     f.overlay.startSaveAs();
-    pumpMessages(300);
-    if (! f.overlay.nameEditor->hasKeyboardFocus(false))
-    {
-        f.parent.removeFromDesktop();
-        GTEST_SKIP() << "the display gives no keyboard focus";
-    }
-
     const auto caption = f.colour(ThemeColourIds::textInactiveColourId);
     const auto field = f.overlay.nameEditor->getBounds();
-    EXPECT_GT(countInside(f.snapshot(), field, caption), 20);
+
+    // Other programs on a shared display may take the window's focus; take it back until a
+    // frame is painted while the field holds it.
+    int captionPixels = -1;
+    for (int attempt = 0; attempt < 60 && captionPixels < 0; ++attempt)
+    {
+        f.overlay.nameEditor->grabKeyboardFocus();
+        pumpMessages(50);
+        if (f.overlay.nameEditor->hasKeyboardFocus(false))
+        {
+            const auto frame = f.snapshot();
+            if (f.overlay.nameEditor->hasKeyboardFocus(false))
+                captionPixels = countInside(frame, field, caption);
+        }
+    }
+    ASSERT_GE(captionPixels, 0) << "the field never held the keyboard";
+    EXPECT_GT(captionPixels, 20);
     f.overlay.nameEditor->insertTextAtCaret("K");
     EXPECT_EQ(countInside(f.snapshot(), field, caption), 0);
     f.parent.removeFromDesktop();
