@@ -79,6 +79,7 @@ bool ClapParameters::build(juce::AudioProcessor& processor, juce::String& error)
         records.push_back(record);
     }
 
+    openGestures = std::make_unique<std::atomic<int>[]>(records.size());
     for (auto& record : records)
         record.parameter->addListener(this);
     return true;
@@ -194,9 +195,10 @@ void ClapParameters::applyHostEvents(const clap_input_events_t* events)
             continue;
 
         const auto* event = reinterpret_cast<const clap_event_param_value_t*>(header);
-        const auto* record = find(event->param_id);
-        if (record == nullptr || ! std::isfinite(event->value))
+        const auto found = indexById.find(event->param_id);
+        if (found == indexById.end() || ! std::isfinite(event->value) || openGestures[found->second].load() > 0)
             continue;
+        const auto* record = &records[found->second];
 
         const auto normalised = toNormalised(*record, event->value);
         if (normalised == record->parameter->getValue())
@@ -217,27 +219,32 @@ void ClapParameters::loadHostState(const std::function<void()>& load)
     loadingHostState.store({});
 }
 
-void ClapParameters::queue(const OutgoingEvent& event)
+bool ClapParameters::queue(const OutgoingEvent& event)
 {
+    bool queued = false;
     {
         const juce::SpinLock::ScopedLockType lock(producerLock);
         const auto scope = fifo.write(1);
-        if (scope.blockSize1 > 0)
+        queued = scope.blockSize1 > 0;
+        if (queued)
             slots[static_cast<size_t>(scope.startIndex1)] = event;
     }
 
     if (std::this_thread::get_id() != audioThread.load() && onChangeQueued)
         onChangeQueued();
+    return queued;
 }
 
 void ClapParameters::sendQueuedEvents(const clap_output_events_t* out)
 {
     const auto scope = fifo.read(fifo.getNumReady());
-    if (out == nullptr)
-        return;
-
     scope.forEach([this, out](int index) {
         const auto& event = slots[static_cast<size_t>(index)];
+        if (event.type == CLAP_EVENT_PARAM_GESTURE_END)
+            --openGestures[event.index];
+        if (out == nullptr)
+            return;
+
         if (event.type == CLAP_EVENT_PARAM_VALUE)
         {
             clap_event_param_value_t value {};
@@ -269,7 +276,8 @@ void ClapParameters::parameterValueChanged(int parameterIndex, float newValue)
         return;
 
     auto& record = records[static_cast<size_t>(parameterIndex)];
-    queue({ CLAP_EVENT_PARAM_VALUE, record.id, toPlain(record, newValue), &record });
+    queue(
+        { CLAP_EVENT_PARAM_VALUE, record.id, toPlain(record, newValue), &record, static_cast<size_t>(parameterIndex) });
 }
 
 void ClapParameters::parameterGestureChanged(int parameterIndex, bool gestureIsStarting)
@@ -277,8 +285,14 @@ void ClapParameters::parameterGestureChanged(int parameterIndex, bool gestureIsS
     if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= records.size())
         return;
 
-    const auto& record = records[static_cast<size_t>(parameterIndex)];
-    queue({ static_cast<uint16_t>(gestureIsStarting ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END),
-            record.id, 0.0, nullptr });
+    const auto index = static_cast<size_t>(parameterIndex);
+    if (gestureIsStarting)
+        ++openGestures[index];
+    const auto queued = queue(
+        { static_cast<uint16_t>(gestureIsStarting ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END),
+          records[index].id, 0.0, nullptr, index });
+    // A begin the host never gets opens nothing; an end it never gets must still close.
+    if (! queued)
+        --openGestures[index];
 }
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,10 @@ public:
     bool valueToText(clap_id id, double value, char* buffer, uint32_t capacity) const;
     bool textToValue(clap_id id, const char* text, double* value) const;
 
-    // Applies the host's parameter values among the events (audio thread, or main thread in flush).
+    // Applies the host's parameter values among the events (audio thread, or main thread in flush),
+    // except for a parameter the editor holds in a gesture the host has not yet seen end: the host
+    // sent those values before it knew of the editor's newer ones (hosts replay held or automated
+    // values), and applying them would throw the control back while the host records the edit.
     void applyHostEvents(const clap_input_events_t* events);
     // Hands every queued change and gesture to the host, in the order they were made.
     void sendQueuedEvents(const clap_output_events_t* out);
@@ -68,18 +72,21 @@ private:
         clap_id id = CLAP_INVALID_ID;
         double value = 0.0;
         void* cookie = nullptr;
+        size_t index = 0;
     };
 
     const Record* find(clap_id id) const;
     double toPlain(const Record& record, float normalised) const;
     float toNormalised(const Record& record, double plain) const;
-    void queue(const OutgoingEvent& event);
+    bool queue(const OutgoingEvent& event);
 
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
     std::vector<Record> records;
     std::unordered_map<clap_id, size_t> indexById;
+    // Per record: editor gestures begun and not yet handed to the host as ended.
+    std::unique_ptr<std::atomic<int>[]> openGestures;
 
     static constexpr int queueSize = 1024;
     juce::AbstractFifo fifo { queueSize };

@@ -1,8 +1,10 @@
 #include "tests/clap/ClapInstance.h"
+#include "tests/clap/HostWindow.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace zeltvesk::clap::test
@@ -25,20 +27,6 @@ int countError(Display* display, XErrorEvent* event)
     return 0;
 }
 
-std::vector<Window> childrenOf(Display* display, Window parent)
-{
-    Window root = 0, parentOut = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, parent, &root, &parentOut, &children, &count) != 0)
-    {
-        result.assign(children, children + count);
-        XFree(children);
-    }
-    return result;
-}
-
 enum class Loop
 {
     Timer,
@@ -54,32 +42,26 @@ protected:
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
         ClapFixture::SetUp();
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
         xErrors = 0;
         firstXError.clear();
         XSetErrorHandler(countError);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1200, 700, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        hostWindow = std::make_unique<HostWindow>();
+        ASSERT_TRUE(hostWindow->isOpen());
     }
 
     void TearDown() override
     {
         // Deinit closes the plug-in's connections, which reports the errors still queued on them.
         ClapFixture::TearDown();
-        if (display != nullptr)
+        if (hostWindow != nullptr)
         {
-            XDestroyWindow(display, parent);
-            XSync(display, False);
-            XCloseDisplay(display);
+            hostWindow.reset();
             EXPECT_EQ(XSetErrorHandler(nullptr), &countError) << "the plug-in replaced the host's X error handler";
         }
         EXPECT_EQ(xErrors, 0) << "first: " << firstXError;
     }
 
-    Display* display = nullptr;
-    Window parent = 0;
+    std::unique_ptr<HostWindow> hostWindow;
 };
 
 TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
@@ -109,12 +91,11 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
 
     clap_window_t window {};
     window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
+    window.x11 = hostWindow->window;
     ASSERT_TRUE(gui->set_parent(plugin, &window));
     ASSERT_TRUE(gui->show(plugin));
     host.pump(plugin, 200);
-    XSync(display, False);
-    const auto children = childrenOf(display, parent);
+    const auto children = hostWindow->children();
     ASSERT_EQ(children.size(), 1u) << "the editor's window is not a child of the host's";
 
     uint32_t w = 800, h = 400;
@@ -136,8 +117,8 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
     EXPECT_EQ(width, w);
     EXPECT_EQ(height, h);
     XWindowAttributes attributes {};
-    XSync(display, False);
-    ASSERT_NE(XGetWindowAttributes(display, children[0], &attributes), 0);
+    XSync(hostWindow->display, False);
+    ASSERT_NE(XGetWindowAttributes(hostWindow->display, children[0], &attributes), 0);
     EXPECT_EQ(attributes.width, static_cast<int>(w));
     EXPECT_EQ(attributes.height, static_cast<int>(h));
     EXPECT_EQ(host.resizeRequests, 0) << "a host resize was echoed back as a request";
@@ -145,8 +126,7 @@ TEST_P(ClapGuiTest, EditorEmbedsInTheHostWindowResizesAndGoes)
     EXPECT_TRUE(gui->hide(plugin));
     gui->destroy(plugin);
     host.pump(plugin, 100);
-    XSync(display, False);
-    EXPECT_TRUE(childrenOf(display, parent).empty()) << "the editor's window outlived destroy";
+    EXPECT_TRUE(hostWindow->children().empty()) << "the editor's window outlived destroy";
 
     // A second editor after the first one is gone.
     ASSERT_TRUE(gui->create(plugin, "x11", false));

@@ -91,6 +91,73 @@ TEST(ClapParametersTest, EditorGesturesReachTheHostInOrderAndAskForAFlush)
     EXPECT_TRUE(drained.events.empty());
 }
 
+clap_event_param_value_t hostValue(const char* id, double value)
+{
+    clap_event_param_value_t event {};
+    event.header = { sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+    event.param_id = static_cast<clap_id>(juce::String(id).hashCode());
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = value;
+    return event;
+}
+
+struct OneEvent
+{
+    explicit OneEvent(const clap_event_param_value_t& e)
+        : event(e)
+    {
+    }
+    clap_event_param_value_t event;
+    clap_input_events_t list { this, [](const clap_input_events_t*) -> uint32_t { return 1; },
+                               [](const clap_input_events_t* l, uint32_t) {
+                                   return &static_cast<const OneEvent*>(l->ctx)->event.header;
+                               } };
+};
+
+// Hosts send back values they held or automated before they saw the editor's gesture end; those
+// must not throw the dragged control back (the host records the editor's values meanwhile).
+TEST(ClapParametersTest, HostValuesWaitUntilTheHostHasSeenTheEditorsGestureEnd)
+{
+    ParameterOnlyProcessor processor({ "gain", "other" });
+    ClapParameters parameters;
+    juce::String error;
+    ASSERT_TRUE(parameters.build(processor, error));
+    auto* gain = processor.ints[0];
+    auto* other = processor.ints[1];
+
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost(gain->convertTo0to1(8.0f));
+    OneEvent stale(hostValue("gain", 2.0));
+    parameters.applyHostEvents(&stale.list);
+    EXPECT_EQ(gain->get(), 8) << "a host value overrode the open gesture";
+    OneEvent otherValue(hostValue("other", 5.0));
+    parameters.applyHostEvents(&otherValue.list);
+    EXPECT_EQ(other->get(), 5) << "a gesture held back another parameter";
+
+    // Ended in the editor, but the host has not been told yet: its values are still older.
+    gain->endChangeGesture();
+    parameters.applyHostEvents(&stale.list);
+    EXPECT_EQ(gain->get(), 8);
+
+    Captured out;
+    parameters.sendQueuedEvents(&out.list);
+    ASSERT_EQ(out.events.size(), 3u);
+    EXPECT_EQ(reinterpret_cast<const clap_event_param_value_t*>(out.at(1))->value, 8.0);
+    parameters.applyHostEvents(&stale.list);
+    EXPECT_EQ(gain->get(), 2) << "host values stayed ignored after the gesture reached the host";
+
+    // Without an output list (a flush the host cannot take events from) the gesture still closes.
+    gain->beginChangeGesture();
+    gain->endChangeGesture();
+    parameters.sendQueuedEvents(nullptr);
+    OneEvent later(hostValue("gain", 9.0));
+    parameters.applyHostEvents(&later.list);
+    EXPECT_EQ(gain->get(), 9);
+}
+
 TEST(ClapParametersTest, AFullQueueDropsChangesWithoutBlocking)
 {
     ParameterOnlyProcessor processor({ "gain" });
@@ -106,6 +173,16 @@ TEST(ClapParametersTest, AFullQueueDropsChangesWithoutBlocking)
     parameters.sendQueuedEvents(&out.list);
     EXPECT_GT(out.events.size(), 1000u);
     EXPECT_LT(out.events.size(), 1024u);
+
+    // Gestures that found the queue full hold nothing back once it drains.
+    for (int i = 0; i < 1100; ++i)
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(i % 11)));
+    parameter->beginChangeGesture();
+    parameter->endChangeGesture();
+    parameters.sendQueuedEvents(nullptr);
+    OneEvent host(hostValue("gain", 4.0));
+    parameters.applyHostEvents(&host.list);
+    EXPECT_EQ(parameter->get(), 4);
 }
 }
 }
