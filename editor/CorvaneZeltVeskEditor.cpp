@@ -1,5 +1,7 @@
 #include "editor/CorvaneZeltVeskEditor.h"
 
+#include "core/bindings/audio/AudioDeviceStatus.h"
+
 #include "editor/LinearDrummingMatrix.h"
 #include "editor/PresetPanel.h"
 #include "editor/XYPadComponent.h"
@@ -246,11 +248,11 @@ CorvaneZeltVeskEditor::~CorvaneZeltVeskEditor()
     processor.getUiEventFeed().setEnabled(false);
     stopTimer();
     windowFocusForwarder.reset();
+    core::bindings::audio::AudioDeviceStatus::shared().removeChangeListener(this);
 
     auto& settings = getSettings();
     settings.onBeatMonitorChanged = nullptr;
     settings.onThemeChanged = nullptr;
-    settings.onAudioDeviceChanged = nullptr;
     settings.onSettingsRefresh = nullptr;
 
     if (processor.presetManager != nullptr)
@@ -571,17 +573,20 @@ void CorvaneZeltVeskEditor::onPresetChanged()
     tutorialPending = false;
 }
 
+// The standalone program's audio device came or went.
+void CorvaneZeltVeskEditor::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    if (audioDeviceNotice == nullptr)
+        return;
+    audioDeviceNotice->setVisible(! core::bindings::audio::AudioDeviceStatus::shared().isOpen());
+    resized();
+}
+
 void CorvaneZeltVeskEditor::installProcessorCallbacks()
 {
     auto& settings = getSettings();
     const EditorPointer self(this);
 
-    settings.onAudioDeviceChanged = [self] {
-        if (self == nullptr || self->audioDeviceNotice == nullptr)
-            return;
-        self->audioDeviceNotice->setVisible(! self->getSettings().audioDeviceOpen.load());
-        self->resized();
-    };
     settings.onBeatMonitorChanged = [self](bool on) {
         if (self != nullptr)
             self->beatMonitor = on;

@@ -62,7 +62,8 @@ class CorvaneZeltVeskEditor : public juce::AudioProcessorEditor,
                               public juce::Slider::Listener,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public MidiMappingManager::InstrumentNameListener,
-                              public juce::Timer
+                              public juce::Timer,
+                              private juce::ChangeListener
 {
 public:
     static constexpr int defaultWidth = 1050;
@@ -189,6 +190,7 @@ public:
     juce::Component root;
 
 private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
     // X11 hands the focus to the window itself once it is mapped, after the editor's own grab;
     // the standalone editor takes it back so the space bar works without a click.
     struct WindowFocusForwarder : juce::FocusChangeListener

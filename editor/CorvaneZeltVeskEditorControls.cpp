@@ -1,5 +1,7 @@
 #include "editor/CorvaneZeltVeskEditor.h"
 
+#include "core/bindings/audio/AudioDeviceStatus.h"
+
 #include "editor/LinearDrummingMatrix.h"
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/ActivityDot.h"
@@ -150,7 +152,8 @@ void CorvaneZeltVeskEditor::buildControls()
         // Without an audio device no block runs, so the clock does not play whatever its switch says.
         transportButton->isPlaying = [self] {
             return self != nullptr && self->processor.internalClock != nullptr
-                && self->processor.internalClock->isRunning() && self->getSettings().audioDeviceOpen.load();
+                && self->processor.internalClock->isRunning()
+                && core::bindings::audio::AudioDeviceStatus::shared().isOpen();
         };
         transportButton->onClick = [self](bool play) {
             if (self == nullptr)
@@ -180,7 +183,8 @@ void CorvaneZeltVeskEditor::buildControls()
     {
         addLabel(audioDeviceNotice, "No audio device: choose one in Options");
         audioDeviceNotice->setName("audioDeviceNotice");
-        audioDeviceNotice->setVisible(! getSettings().audioDeviceOpen.load());
+        audioDeviceNotice->setVisible(! core::bindings::audio::AudioDeviceStatus::shared().isOpen());
+        core::bindings::audio::AudioDeviceStatus::shared().addChangeListener(this);
     }
 
     drumIconButton = std::make_unique<DrumIconButton>();

@@ -31,10 +31,6 @@ public:
     std::atomic<float> internalClockSync { 1.0f };
     std::atomic<float> internalTempo { 120.0f };
     std::vector<ThemeEntry> themeList;
-    // Standalone: whether an audio device runs the blocks (the program's window tells, on the
-    // message thread); without one the clock cannot play.
-    std::atomic<bool> audioDeviceOpen { true };
-    std::function<void()> onAudioDeviceChanged;
 
     // Takes the name, loads its colours from themeList (the built-in Dark when it cannot be
     // read) and raises onThemeChanged.

@@ -1,5 +1,5 @@
+#include "core/bindings/audio/AudioDeviceStatus.h"
 #include "core/bindings/filesystem/DocumentReader.h"
-#include "engine/CorvaneZeltVeskProcessor.h"
 #include "platform/standalone/StandaloneWindow.h"
 
 #include <atomic>
@@ -83,14 +83,8 @@ private:
     // The window says when no device runs the blocks.
     void changeListenerCallback(juce::ChangeBroadcaster*) override
     {
-        auto* processor = dynamic_cast<CorvaneZeltVeskProcessor*>(mainWindow->getAudioProcessor());
-        if (processor == nullptr)
-            return;
         auto* device = mainWindow->getDeviceManager().getCurrentAudioDevice();
-        auto& settings = processor->getSharedSettings();
-        const bool open = device != nullptr && device->isOpen();
-        if (settings.audioDeviceOpen.exchange(open) != open && settings.onAudioDeviceChanged)
-            settings.onAudioDeviceChanged();
+        core::bindings::audio::AudioDeviceStatus::shared().setOpen(device != nullptr && device->isOpen());
     }
 
     // The audio device is the clock of the blocks: without one nothing is generated or sent.

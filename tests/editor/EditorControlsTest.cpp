@@ -1,5 +1,6 @@
 #include "tests/editor/EditorFixture.h"
 
+#include "core/bindings/audio/AudioDeviceStatus.h"
 #include "editor/LinearDrummingMatrix.h"
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/LastDrumWord.h"
@@ -306,16 +307,15 @@ TEST_F(EditorControlsTest, WithoutAnAudioDeviceTheWindowSaysSoAndTheTransportDoe
     processor->internalClock->setRunning(true);
     EXPECT_TRUE(e.transportButton->isPlaying());
 
-    settings().audioDeviceOpen = false;
-    settings().onAudioDeviceChanged();
+    auto& status = core::bindings::audio::AudioDeviceStatus::shared();
+    status.setOpen(false);
     EXPECT_TRUE(e.audioDeviceNotice->isVisible());
     EXPECT_EQ(e.audioDeviceNotice->getText(), "No audio device: choose one in Options");
     EXPECT_EQ(e.audioDeviceNotice->getY(), e.titleLabel->getBottom());
     EXPECT_EQ(e.audioDeviceNotice->getBottom(), fullTitle.getBottom());
     EXPECT_FALSE(e.transportButton->isPlaying());
 
-    settings().audioDeviceOpen = true;
-    settings().onAudioDeviceChanged();
+    status.setOpen(true);
     EXPECT_FALSE(e.audioDeviceNotice->isVisible());
     EXPECT_EQ(e.titleLabel->getBounds(), fullTitle);
     EXPECT_TRUE(e.transportButton->isPlaying());
