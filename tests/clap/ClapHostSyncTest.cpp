@@ -63,8 +63,7 @@ TEST_F(ClapFixture, StateLoadedByTheHostAsksNoRescanAndEchoesNoValues)
 // values the host has no other way to learn of as a whole: it must rescan.
 TEST_F(ClapFixture, PresetLoadedInTheEditorAsksARescan)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     HostWindow hostWindow;
     ASSERT_TRUE(hostWindow.isOpen());
 
@@ -109,8 +108,7 @@ class EditorDragTest : public ClapFixture, public ::testing::WithParamInterface<
 
 TEST_P(EditorDragTest, ReachesTheHostAsOneGestureOfThePlainValuesShown)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
     HostWindow hostWindow;
     ASSERT_TRUE(hostWindow.isOpen());
 

@@ -1,5 +1,7 @@
 #include "tests/clap/HostWindow.h"
 
+#include <X11/keysym.h>
+
 namespace zeltvesk::clap::test
 {
 HostWindow::HostWindow()
@@ -79,5 +81,54 @@ void HostWindow::sendDrag(Window target, int x, int y)
     event.xmotion.same_screen = True;
     XSendEvent(display, target, True, PointerMotionMask | ButtonMotionMask, &event);
     XSync(display, False);
+}
+
+void HostWindow::takeFocus()
+{
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+}
+
+Window HostWindow::focusWithin(Window target) const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    for (auto inner = focus; inner != 0 && inner != PointerRoot;)
+    {
+        if (inner == target)
+            return focus;
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, inner, &root, &parent, &list, &count) == 0)
+            break;
+        if (list != nullptr)
+            XFree(list);
+        inner = parent == root ? 0 : parent;
+    }
+    return 0;
+}
+
+void HostWindow::sendKey(Window target, KeySym key)
+{
+    XEvent event {};
+    event.xkey.display = display;
+    event.xkey.window = target;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.keycode = XKeysymToKeycode(display, key);
+    event.xkey.same_screen = True;
+    for (const int type : { KeyPress, KeyRelease })
+    {
+        event.xkey.type = type;
+        XSendEvent(display, target, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+void HostWindow::sendText(Window target, const std::string& text)
+{
+    for (const char c : text)
+        sendKey(target, c == ' ' ? XK_space : XStringToKeysym(std::string(1, c).c_str()));
 }
 }
