@@ -542,12 +542,13 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
 
 // The same test as computeStep followed by staysOnStep, for a block of the tempo and length of
 // the last full step: the start position is the scaled one plus the early shift, and a floor
-// equals the cached sixteenth exactly when its argument lies in [s, s + 1).
-inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
+// equals the cached sixteenth exactly when its argument lies in [s, s + 1). Returns 0 when the
+// block stays on the cached sixteenth, 1 when it starts there and ends on the next, else -1.
+inline int CorvaneZeltVeskProcessor::quietAdvance(int v, int n) const
 {
     const auto& q = quietSteps[(size_t) v];
     if (q.sixteenth < 0 || n != q.numSamples || transport.bpm != q.bpm || ! transport.playing)
-        return false;
+        return -1;
 
     double p = ClockRatio::scale(transport.ppq, voiceClocks[(size_t) v].ratioIndex);
     if (q.shifted)
@@ -555,7 +556,41 @@ inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
     const auto low = (double) q.sixteenth;
     const double high = low + 1.0;
     const double first = p * 4.0;
-    return first >= low && first < high && (p + (double) (n - 1) * q.beatsPerSample) * 4.0 < high;
+    if (! (first >= low && first < high))
+        return -1;
+    const double last = (p + (double) (n - 1) * q.beatsPerSample) * 4.0;
+    if (last < high)
+        return 0;
+    return last < high + 1.0 ? 1 : -1;
+}
+
+// A block that enters the next sixteenth, where neither source can strike, needs no search for
+// the sample it enters at: both sources take the step's state and draws as a visit would. A
+// Euclidean pulse there passes too while the blend can never choose it; its draw and editor
+// event are the blend's, which reads no offset when nothing is chosen.
+[[gnu::noinline]] bool CorvaneZeltVeskProcessor::passSilentStep(int v)
+{
+    auto& q = quietSteps[(size_t) v];
+    auto& engine = *voices[(size_t) v].engine;
+    const auto voice = (uint8_t) v;
+    const int64_t next = q.sixteenth + 1;
+    if (! engine.isSilent() || euclidean->needsRebuild(voice))
+        return false;
+    const bool pulse = euclidean->isPulse(voice, next);
+    if (pulse && voiceSettings[(size_t) v].blend > 0.0f)
+        return false;
+
+    engine.visitSilent(next);
+    euclidean->enterStep(voice, next);
+    q.sixteenth = next;
+    if (pulse)
+    {
+        topographicCount = 0;
+        euclideanCount = 1;
+        euclideanOffsets[0] = 0;
+        blendSourceHits(v, 0);
+    }
+    return true;
 }
 
 void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
@@ -582,7 +617,8 @@ void CorvaneZeltVeskProcessor::processVoice(int v, int n)
         endChangedNote(v);
     if (transport.restart[v])
         restartVoice(v);
-    if (! staysQuiet(v, n))
+    const int advance = quietAdvance(v, n);
+    if (advance < 0 || (advance > 0 && ! passSilentStep(v)))
         stepVoice(v, n);
 
     delayLines[(size_t) v]->drainHits(

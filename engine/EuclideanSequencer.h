@@ -3,6 +3,7 @@
 #include "engine/StepBoundaries.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Fills flags[0..size) with a Euclidean pattern of `pulses` in `steps` (1 = pulse).
@@ -41,6 +42,19 @@ public:
     {
         const auto& record = records[voice];
         return ! record.changed && record.lastStep == (int) (sixteenth % record.steps);
+    }
+    bool needsRebuild(uint8_t voice) const { return records[voice].changed; }
+    // For a record that needs no rebuild: whether the sixteenth's step holds a pulse, and the
+    // move onto that step as a visit makes it (the pulse is the caller's).
+    bool isPulse(uint8_t voice, int64_t sixteenth) const
+    {
+        const auto& record = records[voice];
+        return record.flags[(std::size_t) (sixteenth % record.steps)] == 1;
+    }
+    void enterStep(uint8_t voice, int64_t sixteenth)
+    {
+        auto& record = records[voice];
+        record.lastStep = (uint8_t) (sixteenth % record.steps);
     }
     void rebuildPattern(uint8_t voice);
 
