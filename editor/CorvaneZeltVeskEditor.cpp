@@ -204,8 +204,8 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
 
     aboutOverlay = std::make_unique<AboutOverlay>(settings.colourScheme);
     aboutOverlay->setBounds(root.getLocalBounds());
-    root.addAndMakeVisible(*aboutOverlay);
-    aboutOverlay->setVisible(false);
+    // Hidden until asked for, so its text is laid out at the first showing only.
+    root.addChildComponent(*aboutOverlay);
     settingsOverlay->aboutOverlay = aboutOverlay.get();
 
     // A tutorial preset that is already current shows its own box, not the zero-width start box.
