@@ -164,7 +164,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     auto& feed = processor.getUiEventFeed();
     feed.drain([](const UiEvent&) {});
     feed.setEnabled(true);
-    startTimer(16);
+    wake();
 
     browserBackdrop = std::make_unique<BrowserBackdrop>();
     root.addChildComponent(*browserBackdrop);
@@ -303,6 +303,7 @@ bool CorvaneZeltVeskEditor::keyPressed(const juce::KeyPress& key)
 
     const bool playing = ! processor.internalClock->isRunning();
     processor.internalClock->setRunning(playing);
+    wake();
     if (transportButton != nullptr && transportButton->playing != playing)
     {
         transportButton->playing = playing;

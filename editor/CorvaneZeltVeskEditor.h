@@ -169,6 +169,8 @@ public:
     int shownChaosType = 0;
 
     bool beatMonitor = true;
+    // The clock the timer paces itself by.
+    std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
     std::unique_ptr<SettingsOverlay> settingsOverlay;
     std::unique_ptr<SettingsMaskComponent> settingsMask;
@@ -198,6 +200,7 @@ private:
     };
 
     std::unique_ptr<WindowFocusForwarder> windowFocusForwarder;
+    juce::uint32 lastActivityTime = 0;
 
     void buildControls();
     void installProcessorCallbacks();
@@ -215,6 +218,8 @@ private:
     void randomizeOrResetBender();
     void updateBenderMode();
     void showEvent(const UiEvent& event);
+    void wake();
+    void paceTimer(bool eventsShown);
     static juce::String chaosHeaderText(int chaosType);
     void auditionFromLed(int voice);
     void applyMatrixColours();

@@ -568,29 +568,45 @@ inline int CorvaneZeltVeskProcessor::quietAdvance(int v, int n) const
 // the sample it enters at: both sources take the step's state and draws as a visit would. A
 // Euclidean pulse there passes too while the blend can never choose it; its draw and editor
 // event are the blend's, which reads no offset when nothing is chosen.
-[[gnu::noinline]] bool CorvaneZeltVeskProcessor::passSilentStep(int v)
+[[gnu::always_inline]] inline bool CorvaneZeltVeskProcessor::passSilentStep(int v)
 {
     auto& q = quietSteps[(size_t) v];
     auto& engine = *voices[(size_t) v].engine;
-    const auto voice = (uint8_t) v;
-    const int64_t next = q.sixteenth + 1;
-    if (! engine.isSilent() || euclidean->needsRebuild(voice))
+    if (! engine.isSilent())
         return false;
-    const bool pulse = euclidean->isPulse(voice, next);
-    if (pulse && voiceSettings[(size_t) v].blend > 0.0f)
+    const int64_t next = q.sixteenth + 1;
+    const int pulse = euclidean->enterStep((uint8_t) v, next, voiceSettings[(size_t) v].blend <= 0.0f);
+    if (pulse < 0)
         return false;
 
     engine.visitSilent(next);
-    euclidean->enterStep(voice, next);
     q.sixteenth = next;
-    if (pulse)
-    {
-        topographicCount = 0;
-        euclideanCount = 1;
-        euclideanOffsets[0] = 0;
-        blendSourceHits(v, 0);
-    }
+    if (pulse > 0)
+        passUnchosenPulse(v);
     return true;
+}
+
+// A Euclidean pulse alone on its step, at a blend that never chooses it: the blend's one draw,
+// and its event.
+void CorvaneZeltVeskProcessor::passUnchosenPulse(int v)
+{
+    random.next();
+    if (! uiEventFeed.isEnabled())
+        return;
+    const auto& record = euclidean->getRecord((uint8_t) v);
+    auto e = voiceStepEvent(v);
+    e.euclideanHit = true;
+    e.euclideanStartStep = record.lastStep == record.start - 1;
+    pushUiEvent(e);
+}
+
+UiEvent CorvaneZeltVeskProcessor::voiceStepEvent(int v) const
+{
+    UiEvent e;
+    e.kind = UiEvent::voiceStep;
+    e.voice = v;
+    e.bpm = transport.bpm;
+    return e;
 }
 
 void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
@@ -611,7 +627,7 @@ void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n
     q.sixteenth = sixteenthAt(step.startPosition, q.beatsPerSample, 0);
 }
 
-void CorvaneZeltVeskProcessor::processVoice(int v, int n)
+[[gnu::always_inline]] inline void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
     if (voices[(size_t) v].noteChanged.load())
         endChangedNote(v);
@@ -766,10 +782,7 @@ void CorvaneZeltVeskProcessor::blendSourceHits(int v, int skip)
 
         if (editor)
         {
-            UiEvent e;
-            e.kind = UiEvent::voiceStep;
-            e.voice = v;
-            e.bpm = transport.bpm;
+            auto e = voiceStepEvent(v);
             e.mapHit = takeA && hitKind == TopographicEngine::mapHit;
             e.chaosHit = takeA && hitKind == TopographicEngine::chaosHit;
             e.topographicChosen = topographicChosen;

@@ -244,6 +244,8 @@ private:
     bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
     int quietAdvance(int index, int numSamples) const;
     bool passSilentStep(int index);
+    void passUnchosenPulse(int index);
+    UiEvent voiceStepEvent(int index) const;
     void noteQuietStep(int index, const VoiceStep& step, int numSamples, bool onStep);
     bool generateSourceHits(int index, const VoiceStep& step, int numSamples);
     void blendSourceHits(int index, int skipSamples);

@@ -43,18 +43,20 @@ public:
         const auto& record = records[voice];
         return ! record.changed && record.lastStep == (int) (sixteenth % record.steps);
     }
-    bool needsRebuild(uint8_t voice) const { return records[voice].changed; }
-    // For a record that needs no rebuild: whether the sixteenth's step holds a pulse, and the
-    // move onto that step as a visit makes it (the pulse is the caller's).
-    bool isPulse(uint8_t voice, int64_t sixteenth) const
-    {
-        const auto& record = records[voice];
-        return record.flags[(std::size_t) (sixteenth % record.steps)] == 1;
-    }
-    void enterStep(uint8_t voice, int64_t sixteenth)
+    // The visit of a sixteenth after the record's last step, without a search for its sample:
+    // -1 (and no change) when the pattern needs a rebuild or the step holds a pulse the caller
+    // does not take, else whether it holds one (the caller's to handle).
+    int enterStep(uint8_t voice, int64_t sixteenth, bool takesPulse)
     {
         auto& record = records[voice];
-        record.lastStep = (uint8_t) (sixteenth % record.steps);
+        if (record.changed)
+            return -1;
+        const auto index = (int) (sixteenth % record.steps);
+        const bool pulse = record.flags[(std::size_t) index] == 1;
+        if (pulse && ! takesPulse)
+            return -1;
+        record.lastStep = (uint8_t) index;
+        return pulse ? 1 : 0;
     }
     void rebuildPattern(uint8_t voice);
 

@@ -182,17 +182,15 @@ int TopographicEngine::generateAt(const SixteenthChange* changes, int count, Top
     return hardwareActive ? hardwareCount : zeltCount;
 }
 
-void TopographicEngine::visitSilent(int64_t sixteenth)
+// The draws a visit of a silent step makes: the bar's perturbations, and each instrument's
+// jitter while there is chaos.
+void TopographicEngine::drawSilent(uint8_t step)
 {
-    const auto step = (uint8_t) (sixteenth % drumMapSteps);
-    hardware.lastStep = zelt.lastStep = step;
     if (step == 0)
         drawPerturbation(hardware);
     if (zelt.chaos > 0)
         for (int k = 0; k < 3; ++k)
             nextRandom(zelt.rng);
-    for (int k = 0; k < 3; ++k)
-        hardware.hitKind[k] = zelt.hitKind[k] = noHit;
 }
 
 void TopographicEngine::reset()

@@ -82,7 +82,15 @@ public:
     }
     // For a silent engine on the sixteenth before this one: both modes evaluate its step, with
     // the draws and outcomes of a visit, without reading the map.
-    void visitSilent(int64_t sixteenth);
+    void visitSilent(int64_t sixteenth)
+    {
+        const auto step = (uint8_t) (sixteenth % drumMapSteps);
+        hardware.lastStep = zelt.lastStep = step;
+        if (step == 0 || zelt.chaos > 0)
+            drawSilent(step);
+        for (int k = 0; k < 3; ++k)
+            hardware.hitKind[k] = zelt.hitKind[k] = noHit;
+    }
     void reset();
 
     // The active mode's outcome for an instrument at its last evaluated step, and that step.
@@ -106,4 +114,5 @@ private:
     static void evaluateZelt(ZeltSet& set, int step, bool hits[3]);
     static void evaluateHardware(HardwareSet& set, int step, bool hits[3]);
     static void drawPerturbation(HardwareSet& set);
+    void drawSilent(uint8_t step);
 };
