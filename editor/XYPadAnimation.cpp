@@ -50,6 +50,13 @@ XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
 
 XYPadAnimation::~XYPadAnimation() { stopTimer(); }
 
+// A restart would put the next frame off again, so a quick run of presses must not restart it.
+void XYPadAnimation::animate()
+{
+    if (! isTimerRunning())
+        startTimer(frameIntervalMs);
+}
+
 bool XYPadAnimation::canSpawn() const { return enabled && getWidth() > 0 && getHeight() > 0; }
 
 XYPadAnimation::Ripple& XYPadAnimation::takeRipple()
@@ -79,7 +86,7 @@ void XYPadAnimation::spawnRipples(float x, float y)
         r.colour = accent;
         r.active = true;
     }
-    startTimer(frameIntervalMs);
+    animate();
 }
 
 float XYPadAnimation::getStepFraction(int voice, double ppq) const
@@ -137,7 +144,7 @@ void XYPadAnimation::addNote(int voice, int velocity, double ppq)
         r.colour = colour;
         r.active = true;
     }
-    startTimer(frameIntervalMs);
+    animate();
 }
 
 juce::Colour XYPadAnimation::getVoiceColour(int voice) const

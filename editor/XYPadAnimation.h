@@ -54,6 +54,7 @@ public:
 
 private:
     bool canSpawn() const;
+    void animate();
     static juce::Rectangle<float> dotExtent(const Dot& dot);
     static juce::Rectangle<float> rippleExtent(const Ripple& ripple);
     Ripple& takeRipple();
