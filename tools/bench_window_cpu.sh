@@ -29,19 +29,10 @@ cpu_ticks() {
 
 # One run: $1 label, $2 program, $3 plain|stopped|playing. Prints the label and percent.
 measure() {
-  local label="$1" binary="$2" mode="$3" name="Corvane Zelt Vesk" t0 t1 n0 n1
+  local label="$1" binary="$2" mode="$3" t0 t1 n0 n1
+  rm -rf "$work/home" "$work/data-root"
   use_temporary_home
-  rm -rf "$HOME" "$ZELTVESK_DATA_ROOT"
-  use_temporary_home
-  mkdir -p "$HOME/.config/CorvaneZeltVesk"
-  cat >"$HOME/.config/CorvaneZeltVesk/CorvaneZeltVesk.settings" <<'SETTINGS'
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="last_preset_category" val="[Factory] Complex"/>
-  <VALUE name="last_preset_name" val="Broken Beat"/>
-</PROPERTIES>
-SETTINGS
+  save_playing_preset
   "$binary" >"$work/app.log" 2>&1 &
   app_pid=$!
   if [ "$mode" = plain ]; then
@@ -83,9 +74,12 @@ for round in $(seq 1 "$rounds"); do
   } | tee -a "$results" | sed "s/^/round $round: /"
 done
 
-echo "median percent of one core over $rounds rounds of $seconds s:"
+# Each run's ratio to the plain window of its round, and the medians of both.
+echo "median percent of one core over $rounds rounds of $seconds s, and of the ratio to the plain window:"
+awk '$1 == "plain" { plain = $2 } { print $1, $2, $2 / plain }' "$results" >"$work/ratios"
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for label in plain stopped playing before-stopped before-playing; do
-  grep -q "^$label " "$results" || continue
-  grep "^$label " "$results" | cut -d' ' -f2 | sort -g |
-    awk -v l="$label" '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "| %s | %.2f |\n", l, m }'
+  grep -q "^$label " "$work/ratios" || continue
+  printf '| %s | %.2f | %.2f |\n' "$label" "$(grep "^$label " "$work/ratios" | cut -d' ' -f2 | median)" \
+    "$(grep "^$label " "$work/ratios" | cut -d' ' -f3 | median)"
 done
