@@ -166,7 +166,7 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
     auto& feed = processor.getUiEventFeed();
     feed.drain([](const UiEvent&) {});
     feed.setEnabled(true);
-    startTimer(16);
+    wake();
 
     browserBackdrop = std::make_unique<BrowserBackdrop>();
     root.addChildComponent(*browserBackdrop);
@@ -206,8 +206,8 @@ CorvaneZeltVeskEditor::CorvaneZeltVeskEditor(CorvaneZeltVeskProcessor& p)
 
     aboutOverlay = std::make_unique<AboutOverlay>(settings.colourScheme);
     aboutOverlay->setBounds(root.getLocalBounds());
-    root.addAndMakeVisible(*aboutOverlay);
-    aboutOverlay->setVisible(false);
+    // Hidden until asked for, so its text is laid out at the first showing only.
+    root.addChildComponent(*aboutOverlay);
     settingsOverlay->aboutOverlay = aboutOverlay.get();
 
     // A tutorial preset that is already current shows its own box, not the zero-width start box.
@@ -306,6 +306,7 @@ bool CorvaneZeltVeskEditor::keyPressed(const juce::KeyPress& key)
 
     const bool playing = ! processor.internalClock->isRunning();
     processor.internalClock->setRunning(playing);
+    wake();
     if (transportButton != nullptr && transportButton->playing != playing)
     {
         transportButton->playing = playing;

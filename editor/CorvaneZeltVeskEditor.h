@@ -172,6 +172,8 @@ public:
     int shownChaosType = 0;
 
     bool beatMonitor = true;
+    // The clock the timer paces itself by.
+    std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
     std::unique_ptr<SettingsOverlay> settingsOverlay;
     std::unique_ptr<SettingsMaskComponent> settingsMask;
@@ -202,6 +204,7 @@ private:
     };
 
     std::unique_ptr<WindowFocusForwarder> windowFocusForwarder;
+    juce::uint32 lastActivityTime = 0;
 
     void buildControls();
     void installProcessorCallbacks();
@@ -219,6 +222,8 @@ private:
     void randomizeOrResetBender();
     void updateBenderMode();
     void showEvent(const UiEvent& event);
+    void wake();
+    void paceTimer(bool eventsShown);
     static juce::String chaosHeaderText(int chaosType);
     void auditionFromLed(int voice);
     void applyMatrixColours();

@@ -160,13 +160,15 @@ void CorvaneZeltVeskEditor::buildControls()
                 return;
             if (self->processor.internalClock != nullptr)
                 self->processor.internalClock->setRunning(play);
+            self->wake();
             if (self->transportButton->playing != play)
             {
                 self->transportButton->playing = play;
                 self->transportButton->repaint();
             }
         };
-        transportButton->startTimer(100);
+        // Only this window starts and stops the clock; the poll is a check, a few times a second.
+        transportButton->startTimer(250);
         root.addAndMakeVisible(*transportButton);
     }
 
@@ -264,8 +266,10 @@ void CorvaneZeltVeskEditor::buildControls()
         // Each voice returns to its own default note, not the display's 36.
         voice.note->defaultValue = defaultNotes[v];
         voice.note->onLiveNoteChange = [self, v](int note) {
-            if (self != nullptr)
-                self->processor.auditionVoice(v, note);
+            if (self == nullptr)
+                return;
+            self->processor.auditionVoice(v, note);
+            self->wake();
         };
         bindDisplay(*voice.note, *attachment++, id(ParameterIds::note), colour);
 
@@ -419,6 +423,7 @@ void CorvaneZeltVeskEditor::updateBenderMode()
 void CorvaneZeltVeskEditor::auditionFromLed(int v)
 {
     processor.auditionVoice(v, -1);
+    wake();
     if (drumWordLabel == nullptr)
         return;
     const auto& words = drumSoundWords[v];

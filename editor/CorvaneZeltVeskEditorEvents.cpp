@@ -1,18 +1,26 @@
 #include "editor/CorvaneZeltVeskEditor.h"
 
 #include "editor/LinearDrummingMatrix.h"
+#include "editor/PresetPanel.h"
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/ActivityDot.h"
 #include "editor/widgets/PatternLED.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/ThemeColourIds.h"
 
+namespace
+{
+constexpr int activeIntervalMs = 16;
+constexpr int restIntervalMs = 250;
+constexpr juce::uint32 restAfterMs = 1000;
+}
+
 void CorvaneZeltVeskEditor::timerCallback()
 {
     if (matrix != nullptr)
         matrix->refreshFromParameters();
 
-    processor.getUiEventFeed().drain([this](const UiEvent& event) { showEvent(event); });
+    const int shown = processor.getUiEventFeed().drain([this](const UiEvent& event) { showEvent(event); });
 
     updateBenderMode();
 
@@ -22,6 +30,35 @@ void CorvaneZeltVeskEditor::timerCallback()
         shownChaosType = chaosType;
         upperHeaders[2]->setText(chaosHeaderText(chaosType), juce::dontSendNotification);
     }
+
+    paceTimer(shown > 0);
+}
+
+// While the transport plays or events keep coming, the editor drains them every frame; at rest
+// it looks a few times a second for a start, a host's parameter moves and changed settings.
+void CorvaneZeltVeskEditor::paceTimer(bool eventsShown)
+{
+    const auto now = millisecondCounter();
+    if (eventsShown)
+        lastActivityTime = now;
+    const bool active = processor.transport.isPlayingShared() || now - lastActivityTime < restAfterMs;
+    const int interval = active ? activeIntervalMs : restIntervalMs;
+    if (getTimerInterval() == interval)
+        return;
+    startTimer(interval);
+    if (presetPanel != nullptr)
+        presetPanel->setResting(! active);
+}
+
+// What the window itself sets going (the clock, an audition) shows from its first event.
+void CorvaneZeltVeskEditor::wake()
+{
+    lastActivityTime = millisecondCounter();
+    if (getTimerInterval() == activeIntervalMs)
+        return;
+    startTimer(activeIntervalMs);
+    if (presetPanel != nullptr)
+        presetPanel->setResting(false);
 }
 
 void CorvaneZeltVeskEditor::showEvent(const UiEvent& event)

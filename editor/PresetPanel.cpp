@@ -5,7 +5,10 @@
 
 namespace
 {
+// The host's automation only raises a flag, which the timer looks at: every frame while the
+// window is busy, a few times a second while it rests.
 constexpr int pendingPollMs = 20;
+constexpr int restingPollMs = 250;
 
 bool isListened(const juce::String& id)
 {
@@ -67,6 +70,13 @@ void PresetPanel::parameterChanged(const juce::String&, float)
     // Host automation on the audio thread: no allocation, no message posting.
     if (! presetManager->loading.load() && ! presetManager->modified.load())
         pendingModified.store(true);
+}
+
+void PresetPanel::setResting(bool resting)
+{
+    const int interval = resting ? restingPollMs : pendingPollMs;
+    if (getTimerInterval() != interval)
+        startTimer(interval);
 }
 
 void PresetPanel::timerCallback()

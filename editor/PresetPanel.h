@@ -16,6 +16,8 @@ public:
     ~PresetPanel() override;
 
     void refresh();
+    // A resting window looks at pendingModified a few times a second instead of every frame.
+    void setResting(bool resting);
 
     // Any thread. Off the message thread it only raises pendingModified, which the timer applies.
     void parameterChanged(const juce::String& parameterId, float newValue) override;

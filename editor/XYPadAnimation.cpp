@@ -7,6 +7,7 @@
 
 namespace
 {
+constexpr int frameIntervalMs = 16;
 constexpr int voiceColourIds[3] { ThemeColourIds::bdColourId, ThemeColourIds::snColourId, ThemeColourIds::hhColourId };
 
 juce::Colour withAlphaClamped(juce::Colour colour, float alpha)
@@ -45,10 +46,16 @@ XYPadAnimation::XYPadAnimation(juce::AudioProcessorValueTreeState& tree)
     }
     setOpaque(false);
     setInterceptsMouseClicks(false, false);
-    startTimer(16);
 }
 
 XYPadAnimation::~XYPadAnimation() { stopTimer(); }
+
+// A restart would put the next frame off again, so a quick run of presses must not restart it.
+void XYPadAnimation::animate()
+{
+    if (! isTimerRunning())
+        startTimer(frameIntervalMs);
+}
 
 bool XYPadAnimation::canSpawn() const { return enabled && getWidth() > 0 && getHeight() > 0; }
 
@@ -79,6 +86,7 @@ void XYPadAnimation::spawnRipples(float x, float y)
         r.colour = accent;
         r.active = true;
     }
+    animate();
 }
 
 float XYPadAnimation::getStepFraction(int voice, double ppq) const
@@ -136,6 +144,7 @@ void XYPadAnimation::addNote(int voice, int velocity, double ppq)
         r.colour = colour;
         r.active = true;
     }
+    animate();
 }
 
 juce::Colour XYPadAnimation::getVoiceColour(int voice) const
@@ -143,14 +152,16 @@ juce::Colour XYPadAnimation::getVoiceColour(int voice) const
     return getLookAndFeel().findColour(voiceColourIds[juce::jlimit(0, 2, voice)]);
 }
 
+// Only what moves is repainted: each item's extent as it was and as it is now (a ripple only
+// grows). With nothing left to draw the timer stops until the next note or press.
 void XYPadAnimation::timerCallback()
 {
-    bool anyActive = false;
+    juce::Rectangle<float> dirty;
     for (auto& dot : dots)
     {
         if (! dot.active)
             continue;
-        anyActive = true;
+        dirty = dirty.getUnion(dotExtent(dot));
         dot.age += 1.0f;
         if (dot.age <= dot.holdTicks)
         {
@@ -167,14 +178,29 @@ void XYPadAnimation::timerCallback()
     {
         if (! r.active)
             continue;
-        anyActive = true;
         r.radius += r.speed;
+        dirty = dirty.getUnion(rippleExtent(r));
         r.alpha -= r.fadePerTick;
         if (r.alpha <= 0.0f || r.radius >= r.maxRadius)
             r.active = false;
     }
-    if (anyActive)
-        repaint();
+    if (dirty.isEmpty())
+        stopTimer();
+    else
+        repaint(dirty.getSmallestIntegerContainer());
+}
+
+juce::Rectangle<float> XYPadAnimation::dotExtent(const Dot& dot)
+{
+    const float glow = 2.5f * dot.size + 1.0f;
+    return { dot.x - glow, dot.y - glow, 2.0f * glow, 2.0f * glow };
+}
+
+juce::Rectangle<float> XYPadAnimation::rippleExtent(const Ripple& r)
+{
+    // The outer ring's radius plus half its stroke, and a pixel for antialiasing.
+    const float q = juce::jmax(r.radius + 2.5f, 2.5f - r.radius) + 2.25f;
+    return { r.x - q, r.y - q, 2.0f * q, 2.0f * q };
 }
 
 void XYPadAnimation::paint(juce::Graphics& g)

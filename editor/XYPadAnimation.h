@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // The dots and ripples over the XY pad: mouse feedback and one dot per played note, on the
-// voice's lane at its step in the pattern. Fixed rings, so a burst overwrites the oldest.
+// voice's lane at its step in the pattern. Fixed rings, so a burst overwrites the oldest. Its
+// timer runs only while something is drawn.
 class XYPadAnimation : public juce::Component, public juce::Timer
 {
 public:
@@ -53,6 +54,9 @@ public:
 
 private:
     bool canSpawn() const;
+    void animate();
+    static juce::Rectangle<float> dotExtent(const Dot& dot);
+    static juce::Rectangle<float> rippleExtent(const Ripple& ripple);
     Ripple& takeRipple();
 
     // Cached so a burst of notes reads the values without looking ids up.

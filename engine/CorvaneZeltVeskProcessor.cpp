@@ -545,12 +545,13 @@ inline bool CorvaneZeltVeskProcessor::staysOnStep(int v, const VoiceStep& step, 
 
 // The same test as computeStep followed by staysOnStep, for a block of the tempo and length of
 // the last full step: the start position is the scaled one plus the early shift, and a floor
-// equals the cached sixteenth exactly when its argument lies in [s, s + 1).
-inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
+// equals the cached sixteenth exactly when its argument lies in [s, s + 1). Returns 0 when the
+// block stays on the cached sixteenth, 1 when it starts there and ends on the next, else -1.
+inline int CorvaneZeltVeskProcessor::quietAdvance(int v, int n) const
 {
     const auto& q = quietSteps[(size_t) v];
     if (q.sixteenth < 0 || n != q.numSamples || transport.bpm != q.bpm || ! transport.playing)
-        return false;
+        return -1;
 
     double p = ClockRatio::scale(transport.ppq, voiceClocks[(size_t) v].ratioIndex);
     if (q.shifted)
@@ -558,7 +559,57 @@ inline bool CorvaneZeltVeskProcessor::staysQuiet(int v, int n) const
     const auto low = (double) q.sixteenth;
     const double high = low + 1.0;
     const double first = p * 4.0;
-    return first >= low && first < high && (p + (double) (n - 1) * q.beatsPerSample) * 4.0 < high;
+    if (! (first >= low && first < high))
+        return -1;
+    const double last = (p + (double) (n - 1) * q.beatsPerSample) * 4.0;
+    if (last < high)
+        return 0;
+    return last < high + 1.0 ? 1 : -1;
+}
+
+// A block that enters the next sixteenth, where neither source can strike, needs no search for
+// the sample it enters at: both sources take the step's state and draws as a visit would. A
+// Euclidean pulse there passes too while the blend can never choose it; its draw and editor
+// event are the blend's, which reads no offset when nothing is chosen.
+[[gnu::always_inline]] inline bool CorvaneZeltVeskProcessor::passSilentStep(int v)
+{
+    auto& q = quietSteps[(size_t) v];
+    auto& engine = *voices[(size_t) v].engine;
+    if (! engine.isSilent())
+        return false;
+    const int64_t next = q.sixteenth + 1;
+    const int pulse = euclidean->enterStep((uint8_t) v, next, voiceSettings[(size_t) v].blend <= 0.0f);
+    if (pulse < 0)
+        return false;
+
+    engine.visitSilent(next);
+    q.sixteenth = next;
+    if (pulse > 0)
+        passUnchosenPulse(v);
+    return true;
+}
+
+// A Euclidean pulse alone on its step, at a blend that never chooses it: the blend's one draw,
+// and its event.
+void CorvaneZeltVeskProcessor::passUnchosenPulse(int v)
+{
+    random.next();
+    if (! uiEventFeed.isEnabled())
+        return;
+    const auto& record = euclidean->getRecord((uint8_t) v);
+    auto e = voiceStepEvent(v);
+    e.euclideanHit = true;
+    e.euclideanStartStep = record.lastStep == record.start - 1;
+    pushUiEvent(e);
+}
+
+UiEvent CorvaneZeltVeskProcessor::voiceStepEvent(int v) const
+{
+    UiEvent e;
+    e.kind = UiEvent::voiceStep;
+    e.voice = v;
+    e.bpm = transport.bpm;
+    return e;
 }
 
 void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n, bool onStep)
@@ -579,13 +630,14 @@ void CorvaneZeltVeskProcessor::noteQuietStep(int v, const VoiceStep& step, int n
     q.sixteenth = sixteenthAt(step.startPosition, q.beatsPerSample, 0);
 }
 
-void CorvaneZeltVeskProcessor::processVoice(int v, int n)
+[[gnu::always_inline]] inline void CorvaneZeltVeskProcessor::processVoice(int v, int n)
 {
     if (voices[(size_t) v].noteChanged.load())
         endChangedNote(v);
     if (transport.restart[v])
         restartVoice(v);
-    if (! staysQuiet(v, n))
+    const int advance = quietAdvance(v, n);
+    if (advance < 0 || (advance > 0 && ! passSilentStep(v)))
         stepVoice(v, n);
 
     delayLines[(size_t) v]->drainHits(
@@ -733,10 +785,7 @@ void CorvaneZeltVeskProcessor::blendSourceHits(int v, int skip)
 
         if (editor)
         {
-            UiEvent e;
-            e.kind = UiEvent::voiceStep;
-            e.voice = v;
-            e.bpm = transport.bpm;
+            auto e = voiceStepEvent(v);
             e.mapHit = takeA && hitKind == TopographicEngine::mapHit;
             e.chaosHit = takeA && hitKind == TopographicEngine::chaosHit;
             e.topographicChosen = topographicChosen;

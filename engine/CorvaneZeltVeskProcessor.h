@@ -242,7 +242,10 @@ private:
     void restartVoice(int index);
     void stepVoice(int index, int numSamples);
     bool staysOnStep(int index, const VoiceStep& step, int numSamples) const;
-    bool staysQuiet(int index, int numSamples) const;
+    int quietAdvance(int index, int numSamples) const;
+    bool passSilentStep(int index);
+    void passUnchosenPulse(int index);
+    UiEvent voiceStepEvent(int index) const;
     void noteQuietStep(int index, const VoiceStep& step, int numSamples, bool onStep);
     bool generateSourceHits(int index, const VoiceStep& step, int numSamples);
     void blendSourceHits(int index, int skipSamples);

@@ -3,6 +3,7 @@
 #include "engine/StepBoundaries.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Fills flags[0..size) with a Euclidean pattern of `pulses` in `steps` (1 = pulse).
@@ -41,6 +42,21 @@ public:
     {
         const auto& record = records[voice];
         return ! record.changed && record.lastStep == (int) (sixteenth % record.steps);
+    }
+    // The visit of a sixteenth after the record's last step, without a search for its sample:
+    // -1 (and no change) when the pattern needs a rebuild or the step holds a pulse the caller
+    // does not take, else whether it holds one (the caller's to handle).
+    int enterStep(uint8_t voice, int64_t sixteenth, bool takesPulse)
+    {
+        auto& record = records[voice];
+        if (record.changed)
+            return -1;
+        const auto index = (int) (sixteenth % record.steps);
+        const bool pulse = record.flags[(std::size_t) index] == 1;
+        if (pulse && ! takesPulse)
+            return -1;
+        record.lastStep = (uint8_t) index;
+        return pulse ? 1 : 0;
     }
     void rebuildPattern(uint8_t voice);
 

@@ -92,14 +92,18 @@ void TopographicEngine::evaluateZelt(ZeltSet& set, int step, bool hits[3])
     }
 }
 
+// Each bar starts with new perturbations.
+void TopographicEngine::drawPerturbation(HardwareSet& set)
+{
+    const uint32_t amount = set.randomness >> 2;
+    for (auto& p : set.perturbation)
+        p = amount != 0 ? (uint8_t) ((((nextRandom(set.rng) >> 8) & 255u) * amount) >> 8) : 0;
+}
+
 void TopographicEngine::evaluateHardware(HardwareSet& set, int step, bool hits[3])
 {
     if (step == 0)
-    {
-        const uint32_t amount = set.randomness >> 2;
-        for (auto& p : set.perturbation)
-            p = amount != 0 ? (uint8_t) ((((nextRandom(set.rng) >> 8) & 255u) * amount) >> 8) : 0;
-    }
+        drawPerturbation(set);
 
     for (int k = 0; k < 3; ++k)
     {
@@ -176,6 +180,17 @@ int TopographicEngine::generateAt(const SixteenthChange* changes, int count, Top
         visitChange(zelt, changes[i].sample, changes[i].sixteenth, hardwareActive ? nullptr : out,
                     hardwareActive ? 0 : maxHits, zeltCount, evaluateZelt);
     return hardwareActive ? hardwareCount : zeltCount;
+}
+
+// The draws a visit of a silent step makes: the bar's perturbations, and each instrument's
+// jitter while there is chaos.
+void TopographicEngine::drawSilent(uint8_t step)
+{
+    if (step == 0)
+        drawPerturbation(hardware);
+    if (zelt.chaos > 0)
+        for (int k = 0; k < 3; ++k)
+            nextRandom(zelt.rng);
 }
 
 void TopographicEngine::reset()

@@ -73,6 +73,24 @@ public:
         const auto step = (uint8_t) (sixteenth % drumMapSteps);
         return hardware.lastStep == step && zelt.lastStep == step;
     }
+    // Whether no step of either mode can hit: every density is 0.
+    bool isSilent() const
+    {
+        return (hardware.density[0] | hardware.density[1] | hardware.density[2] | zelt.density[0] | zelt.density[1]
+                | zelt.density[2])
+            == 0;
+    }
+    // For a silent engine on the sixteenth before this one: both modes evaluate its step, with
+    // the draws and outcomes of a visit, without reading the map.
+    void visitSilent(int64_t sixteenth)
+    {
+        const auto step = (uint8_t) (sixteenth % drumMapSteps);
+        hardware.lastStep = zelt.lastStep = step;
+        if (step == 0 || zelt.chaos > 0)
+            drawSilent(step);
+        for (int k = 0; k < 3; ++k)
+            hardware.hitKind[k] = zelt.hitKind[k] = noHit;
+    }
     void reset();
 
     // The active mode's outcome for an instrument at its last evaluated step, and that step.
@@ -95,4 +113,6 @@ private:
     static uint8_t cachedMapLevel(LevelCache& cache, int step, int instrument, uint8_t x, uint8_t y);
     static void evaluateZelt(ZeltSet& set, int step, bool hits[3]);
     static void evaluateHardware(HardwareSet& set, int step, bool hits[3]);
+    static void drawPerturbation(HardwareSet& set);
+    void drawSilent(uint8_t step);
 };

@@ -24,11 +24,15 @@ void TransportState::restartAll() { std::fill(std::begin(restart), std::end(rest
 void TransportState::setPlaying(bool isPlaying)
 {
     if (isPlaying && ! previousPlaying)
+    {
         restartAll();
+        playingShared.store(true, std::memory_order_relaxed);
+    }
     if (! isPlaying && previousPlaying)
     {
         stopped = true;
         restartAll();
+        playingShared.store(false, std::memory_order_relaxed);
     }
     previousPlaying = isPlaying;
     playing = isPlaying;
@@ -53,6 +57,7 @@ void TransportState::update(juce::AudioPlayHead* playHead, int numSamples)
     if (playHead == nullptr)
     {
         playing = true;
+        playingShared.store(true, std::memory_order_relaxed);
         return;
     }
 

@@ -29,6 +29,8 @@ public:
     InternalClock* clock = nullptr;
 
     void setPlaying(bool isPlaying);
+    // Any thread: the running state as of the last start or stop.
+    bool isPlayingShared() const noexcept { return playingShared.load(std::memory_order_relaxed); }
 
     // The transport step of one block; playHead may be null (no host play head).
     void update(juce::AudioPlayHead* playHead, int numSamples);
@@ -39,4 +41,6 @@ private:
     // The length of the block whose ppq is held, so a jump is judged against where that block
     // ended rather than against the current block's length.
     int32_t previousBlockLength = 0;
+    // Written only when the state changes, so a block that keeps it pays nothing.
+    std::atomic<bool> playingShared { false };
 };

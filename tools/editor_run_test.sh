@@ -15,15 +15,7 @@ start_display
 
 # The saved settings name a preset that plays.
 use_temporary_home
-mkdir -p "$HOME/.config/CorvaneZeltVesk"
-cat >"$HOME/.config/CorvaneZeltVesk/CorvaneZeltVesk.settings" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="last_preset_category" val="[Factory] Complex"/>
-  <VALUE name="last_preset_name" val="Broken Beat"/>
-</PROPERTIES>
-EOF
+save_playing_preset
 
 start_jack
 

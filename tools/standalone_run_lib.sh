@@ -99,6 +99,19 @@ use_temporary_home() {
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$ZELTVESK_DATA_ROOT"
 }
 
+# Settings of the program's own that name a factory preset that plays, "Broken Beat".
+save_playing_preset() {
+  mkdir -p "$HOME/.config/CorvaneZeltVesk"
+  cat >"$HOME/.config/CorvaneZeltVesk/CorvaneZeltVesk.settings" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="last_preset_category" val="[Factory] Complex"/>
+  <VALUE name="last_preset_name" val="Broken Beat"/>
+</PROPERTIES>
+EOF
+}
+
 # A dummy JACK server under the caller's own server name: the program's block clock.
 start_jack() {
   jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &

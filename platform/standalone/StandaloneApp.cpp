@@ -2,19 +2,32 @@
 #include "core/bindings/filesystem/DocumentReader.h"
 #include "platform/standalone/StandaloneWindow.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace
 {
-std::atomic<bool> terminationRequested { false };
+// The handler may only write to a pipe; the message loop watches its other end.
+std::atomic<int> terminationPipeWrite { -1 };
 
-void requestTermination(int) { terminationRequested.store(true); }
+void requestTermination(int)
+{
+    const int fd = terminationPipeWrite.load();
+    if (fd >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    }
+}
 }
 
 // The standalone program: JUCE's standalone application with our window, and a quit on SIGTERM
 // that saves the state like the window's close button does.
-class StandaloneApp : public juce::JUCEApplication, private juce::Timer, private juce::ChangeListener
+class StandaloneApp : public juce::JUCEApplication, private juce::ChangeListener
 {
 public:
     StandaloneApp()
@@ -36,9 +49,8 @@ public:
 
     void initialise(const juce::String&) override
     {
-        static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-        std::signal(SIGTERM, requestTermination);
-        startTimer(100);
+        static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
+        watchTermination();
 
         mainWindow = std::make_unique<StandaloneWindow>(getApplicationName(), appProperties.getUserSettings());
         mainWindow->setVisible(true);
@@ -49,8 +61,8 @@ public:
 
     void shutdown() override
     {
-        stopTimer();
         mainWindow->getDeviceManager().removeChangeListener(this);
+        unwatchTermination();
         mainWindow = nullptr;
         appProperties.saveIfNeeded();
     }
@@ -74,10 +86,31 @@ public:
     }
 
 private:
-    void timerCallback() override
+    // SIGTERM wakes the message loop through the pipe, so nothing polls for it.
+    void watchTermination()
     {
-        if (terminationRequested.exchange(false))
+        if (::pipe2(terminationPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        juce::LinuxEventLoop::registerFdCallback(terminationPipe[0], [this](int fd) {
+            char bytes[16];
+            while (::read(fd, bytes, sizeof(bytes)) > 0)
+            {
+            }
             systemRequestedQuit();
+        });
+        terminationPipeWrite.store(terminationPipe[1]);
+        std::signal(SIGTERM, requestTermination);
+    }
+
+    void unwatchTermination()
+    {
+        if (terminationPipe[0] < 0)
+            return;
+        std::signal(SIGTERM, SIG_DFL);
+        terminationPipeWrite.store(-1);
+        juce::LinuxEventLoop::unregisterFdCallback(terminationPipe[0]);
+        for (auto& fd : terminationPipe)
+            ::close(std::exchange(fd, -1));
     }
 
     // The window says when no device runs the blocks.
@@ -101,6 +134,7 @@ private:
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<StandaloneWindow> mainWindow;
+    std::array<int, 2> terminationPipe { -1, -1 };
 };
 
 JUCE_CREATE_APPLICATION_DEFINE(StandaloneApp)

@@ -1,6 +1,7 @@
 #include "tests/editor/EditorFixture.h"
 
 #include "editor/LinearDrummingMatrix.h"
+#include "editor/PresetPanel.h"
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/ActivityDot.h"
 #include "editor/widgets/PatternLED.h"
@@ -170,6 +171,45 @@ TEST_F(EditorEventsTest, AnimationSwitchedOffStillFlashesTheLed)
     EXPECT_GT(e.voiceControls[2].led->brightness, 0.0f);
     EXPECT_TRUE(std::none_of(e.xyPad->animation.dots.begin(), e.xyPad->animation.dots.end(),
                              [](const auto& d) { return d.active; }));
+}
+
+// Stopped with nothing to show, the editor's timers fire a few times a second; events, a
+// started transport and the window's own clock bring back frame-rate draining.
+TEST_F(EditorEventsTest, TheEditorRestsWhileNothingMovesAndWakesForEventsAndTheTransport)
+{
+    auto& e = open();
+    auto now = juce::Time::getMillisecondCounter();
+    e.millisecondCounter = [&now] { return now; };
+    auto& animation = e.xyPad->animation;
+    const auto pace = [&e] { return std::make_pair(e.getTimerInterval(), e.presetPanel->getTimerInterval()); };
+    const auto busy = std::make_pair(16, 20);
+    const auto resting = std::make_pair(250, 250);
+
+    e.timerCallback();
+    EXPECT_EQ(pace(), busy);
+    EXPECT_FALSE(animation.isTimerRunning());
+    now += 1001;
+    e.timerCallback();
+    EXPECT_EQ(pace(), resting);
+
+    post(event(UiEvent::noteScheduled, 0));
+    e.timerCallback();
+    EXPECT_EQ(pace(), busy);
+    EXPECT_TRUE(animation.isTimerRunning());
+    for (int i = 0; i < 200 && animation.isTimerRunning(); ++i)
+        animation.timerCallback();
+    EXPECT_FALSE(animation.isTimerRunning());
+    now += 1001;
+    e.timerCallback();
+    EXPECT_EQ(pace(), resting);
+
+    processor->transport.setPlaying(true);
+    now += 5000;
+    e.timerCallback();
+    EXPECT_EQ(pace(), busy);
+    processor->transport.setPlaying(false);
+    e.timerCallback();
+    EXPECT_EQ(pace(), resting);
 }
 
 TEST_F(EditorEventsTest, AFullQueueDrainsInOneTick)

@@ -104,6 +104,20 @@ TEST_F(EditorOverlaysTest, PressesOnTheAboutPageLeaveTheSettingsOpen)
     EXPECT_FALSE(e.settingsButton->isOpen);
 }
 
+// Every open of a plug-in window builds an editor; the long text costs only when it is read.
+TEST_F(EditorOverlaysTest, TheAboutTextIsLaidOutAtItsFirstShowingOnly)
+{
+    auto& e = show(false);
+    const auto& text = e.aboutOverlay->acknowledgements;
+    EXPECT_EQ(text.layout.getNumLines(), 0);
+
+    auto& overlay = openSettings();
+    click(overlay.aboutLabel);
+    ASSERT_TRUE(e.aboutOverlay->isVisible());
+    EXPECT_GT(text.layout.getNumLines(), 100);
+    EXPECT_EQ(text.getWidth(), e.aboutOverlay->viewport.getWidth() - e.aboutOverlay->viewport.getScrollBarThickness());
+}
+
 TEST_F(EditorOverlaysTest, BuiltInTutorialStartsAtTheWelcomeAndTheArrowsStayInTheCategory)
 {
     auto& e = show(false);

@@ -1,9 +1,13 @@
+#include "engine/ChaosType.h"
 #include "engine/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
+#include "tests/realtime/BusyScene.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
+#include <vector>
 
 using zeltvesk::test::MidiEvent;
 using zeltvesk::test::ProcessorHarness;
@@ -331,5 +335,62 @@ TEST(Pipeline, EarlyShiftedVoiceStartsOnTheFirstSampleAtItsBeatZero)
                 if (isOn(e) && first < 0)
                     first = e.time;
         EXPECT_EQ(first, c.firstHit);
+    }
+}
+
+// Blocks of one length let a silent voice enter each sixteenth without searching for its sample;
+// blocks of alternating lengths search every time. Both must make the draws of every step, so
+// once the voices sound they play the same notes.
+TEST(Pipeline, SilentStepsKeepTheirDrawsWhateverTheBlockLengths)
+{
+    struct Case
+    {
+        const char* what;
+        ChaosType mode;
+        float chaos;
+        float pulses;
+    };
+    const Case cases[] {
+        { "jitter on every step", ChaosType::Zelt, 60.0f, 4.0f },
+        { "perturbation per bar", ChaosType::Hardware, 127.0f, 4.0f },
+        { "no Euclidean pulse", ChaosType::Zelt, 60.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto render = [&c](int first, int second) {
+            const zeltvesk::test::ScopedProcessorSeed seeded(99);
+            ProcessorHarness h(48000.0, 1024);
+            h.processor.getSharedSettings().chaosType.store((int32_t) c.mode);
+            for (int v = 0; v < 3; ++v)
+            {
+                h.set(ParameterIds::voice(v, ParameterIds::chaos), c.chaos);
+                h.set(ParameterIds::voice(v, ParameterIds::euclideanPulses), c.pulses);
+            }
+            h.playHead.playing = true;
+            std::vector<std::tuple<juce::int64, int, int>> notes;
+            const auto play = [&](int pairs) {
+                for (int i = 0; i < pairs; ++i)
+                    for (const int n : { first, second })
+                    {
+                        // From the sample count, so that both runs see the very same positions.
+                        h.playHead.ppq = (double) h.clock / 24000.0;
+                        for (const auto& e : h.renderBlock(n))
+                            notes.emplace_back(e.time, e.note, e.velocity);
+                    }
+            };
+            // 6.4 s silent: 51 sixteenths, over three bars.
+            play(150);
+            for (int v = 0; v < 3; ++v)
+            {
+                h.set(ParameterIds::densityIds[v], 180.0f);
+                h.set(ParameterIds::voice(v, ParameterIds::engineProbability), 0.5f);
+            }
+            play(150);
+            return notes;
+        };
+        const auto searched = render(511, 513);
+        EXPECT_GT(searched.size(), 20u);
+        EXPECT_EQ(render(512, 512), searched);
     }
 }
