@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/BipolarKnobLookAndFeel.h"
-#include "editor/CustomComboBoxLookAndFeel.h"
-#include "editor/PatternKnobLookAndFeel.h"
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/BipolarKnobLookAndFeel.h"
+#include "editor/look/CustomComboBoxLookAndFeel.h"
+#include "editor/look/PatternKnobLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 #include "library/MidiMappingManager.h"
 #include "overlays/EditorServices.h"
 

@@ -15,7 +15,7 @@
 #include "editor/widgets/TransportButton.h"
 #include "editor/widgets/VBRandomResetButton.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 
 #include <optional>
 

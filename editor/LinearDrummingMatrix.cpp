@@ -1,6 +1,6 @@
 #include "editor/LinearDrummingMatrix.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 
 LinearDrummingMatrix::PriorityMatrixOverlay::PriorityMatrixOverlay() { setInterceptsMouseClicks(true, false); }
 

@@ -1,6 +1,6 @@
 #include "editor/XYPadAnimation.h"
 
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "library/ThemeColourIds.h"
 
 #include <cmath>

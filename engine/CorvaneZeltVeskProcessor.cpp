@@ -2,11 +2,11 @@
 
 #include "core/bindings/filesystem/DocumentReader.h"
 #include "editor/CorvaneZeltVeskEditor.h"
-#include "engine/ChaosType.h"
-#include "engine/ClockRatio.h"
+#include "engine/params/ChaosType.h"
+#include "engine/params/ClockRatio.h"
 #include "engine/HitEvaluation.h"
 #include "engine/HostState.h"
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "library/DataFolders.h"
 
 #include <algorithm>

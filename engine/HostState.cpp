@@ -3,9 +3,9 @@
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
-#include "engine/ChaosType.h"
+#include "engine/params/ChaosType.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "library/DataFolders.h"
 
 namespace

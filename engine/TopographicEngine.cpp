@@ -1,6 +1,6 @@
 #include "engine/TopographicEngine.h"
 
-#include "engine/ChaosType.h"
+#include "engine/params/ChaosType.h"
 #include "engine/DrumMap.h"
 #include "engine/UnitRandom.h"
 

@@ -1,6 +1,6 @@
 #include "engine/VoiceClock.h"
 
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 
 #include <algorithm>
 #include <cmath>

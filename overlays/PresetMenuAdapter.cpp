@@ -3,7 +3,7 @@
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "library/DataFolders.h"
 #include "library/LibraryFiles.h"
 #include "library/PresetManager.h"

@@ -1,6 +1,6 @@
 #include "overlays/TutorialOverlay.h"
 
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 #include "library/Fonts.h"
 #include "library/PresetManager.h"
 #include "library/ThemeColourIds.h"

@@ -1,6 +1,6 @@
 #include "overlays/UnifiedBrowserOverlay.h"
 
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 #include "library/FavoritesStore.h"
 #include "library/Fonts.h"
 #include "library/ThemeColourIds.h"

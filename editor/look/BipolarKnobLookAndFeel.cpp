@@ -1,6 +1,6 @@
-#include "editor/BipolarKnobLookAndFeel.h"
+#include "editor/look/BipolarKnobLookAndFeel.h"
 
-#include "editor/KnobDrawing.h"
+#include "editor/look/KnobDrawing.h"
 
 #include <cmath>
 

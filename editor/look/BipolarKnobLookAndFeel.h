@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 
 // The knob of a value centred on its middle: the arc grows out of the middle either way.
 class BipolarKnobLookAndFeel : public VeskLookAndFeel

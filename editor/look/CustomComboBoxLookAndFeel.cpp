@@ -1,4 +1,4 @@
-#include "editor/CustomComboBoxLookAndFeel.h"
+#include "editor/look/CustomComboBoxLookAndFeel.h"
 
 #include "library/ThemeColourIds.h"
 

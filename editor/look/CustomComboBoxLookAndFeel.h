@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 
 // Flat popup menus: every item, a separator too, is a plain text row.
 class CustomComboBoxLookAndFeel : public VeskLookAndFeel

@@ -1,4 +1,4 @@
-#include "editor/KnobDrawing.h"
+#include "editor/look/KnobDrawing.h"
 
 #include "library/ThemeColourIds.h"
 

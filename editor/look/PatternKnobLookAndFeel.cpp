@@ -1,6 +1,6 @@
-#include "editor/PatternKnobLookAndFeel.h"
+#include "editor/look/PatternKnobLookAndFeel.h"
 
-#include "editor/KnobDrawing.h"
+#include "editor/look/KnobDrawing.h"
 
 void PatternKnobLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)

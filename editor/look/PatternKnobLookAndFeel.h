@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 
 // The knob of a one-sided value: the arc grows from the start angle.
 class PatternKnobLookAndFeel : public VeskLookAndFeel

@@ -1,4 +1,4 @@
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 
 #include "library/ThemeColourIds.h"
 

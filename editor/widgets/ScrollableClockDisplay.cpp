@@ -1,6 +1,6 @@
 #include "editor/widgets/ScrollableClockDisplay.h"
 
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 
 ScrollableClockDisplay::ScrollableClockDisplay()
     : ScrollableParameterDisplay(11.0)

@@ -1,6 +1,6 @@
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 
 #include <memory>
 

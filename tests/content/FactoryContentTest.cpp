@@ -2,7 +2,7 @@
 // stores.
 
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "library/ColorScheme.h"
 #include "library/MidiMappingManager.h"
 #include "library/PresetManager.h"

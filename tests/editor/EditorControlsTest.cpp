@@ -10,7 +10,7 @@
 #include "editor/widgets/ScrollableNumberDisplay.h"
 #include "editor/widgets/TransportButton.h"
 #include "editor/widgets/VBRandomResetButton.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "tests/editor/WidgetTesting.h"
 
 #include <map>

@@ -5,7 +5,7 @@
 #include "editor/XYPadComponent.h"
 #include "editor/widgets/ActivityDot.h"
 #include "editor/widgets/PatternLED.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 
 namespace zeltvesk::test
 {

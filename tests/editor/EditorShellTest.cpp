@@ -4,7 +4,7 @@
 #include "editor/widgets/DrumIconButton.h"
 #include "editor/widgets/SettingsButton.h"
 #include "editor/widgets/TransportButton.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "overlays/MidiMappingMenuAdapter.h"
 #include "overlays/PresetMenuAdapter.h"
 #include "overlays/SettingsOverlay.h"

@@ -1,6 +1,6 @@
-#include "editor/BipolarKnobLookAndFeel.h"
-#include "editor/CustomComboBoxLookAndFeel.h"
-#include "editor/PatternKnobLookAndFeel.h"
+#include "editor/look/BipolarKnobLookAndFeel.h"
+#include "editor/look/CustomComboBoxLookAndFeel.h"
+#include "editor/look/PatternKnobLookAndFeel.h"
 #include "library/ThemeColourIds.h"
 
 #include "WidgetTesting.h"

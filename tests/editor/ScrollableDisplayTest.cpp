@@ -2,7 +2,7 @@
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 #include "library/ColorScheme.h"
 #include "library/ThemeColourIds.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/TopographicEngine.h"
-#include "engine/ChaosType.h"
+#include "engine/params/ChaosType.h"
 #include "engine/DrumMap.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/VoiceClock.h"
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "library/LibraryHost.h"
 #include "tests/StubProcessor.h"
 

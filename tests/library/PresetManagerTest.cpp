@@ -1,7 +1,7 @@
 #include "library/PresetManager.h"
 
 #include "core/bindings/filesystem/SafeFileIO.h"
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 #include "tests/library/LibraryTestRig.h"

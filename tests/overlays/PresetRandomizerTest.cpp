@@ -1,4 +1,4 @@
-#include "engine/ClockRatio.h"
+#include "engine/params/ClockRatio.h"
 #include "overlays/PresetMenuAdapter.h"
 #include "tests/overlays/BrowserFixture.h"
 

@@ -1,5 +1,5 @@
 #include "overlays/TutorialOverlay.h"
-#include "editor/VeskLookAndFeel.h"
+#include "editor/look/VeskLookAndFeel.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 #include "library/PresetManager.h"
 #include "tests/TestSupport.h"

@@ -1,5 +1,5 @@
 #include "engine/HostState.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "tests/TestSupport.h"
 #include "tests/processor/ProcessorHarness.h"
 

@@ -1,6 +1,6 @@
 #include "engine/HostState.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 #include "engine/CorvaneZeltVeskProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/ChaosType.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ChaosType.h"
+#include "engine/params/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/realtime/BusyScene.h"
 

@@ -1,5 +1,5 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "library/DataFolders.h"
 #include "tests/TestSupport.h"
 

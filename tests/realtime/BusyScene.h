@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/CorvaneZeltVeskProcessor.h"
-#include "engine/ParameterLayout.h"
+#include "engine/params/ParameterLayout.h"
 
 #include <optional>
 

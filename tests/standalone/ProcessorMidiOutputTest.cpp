@@ -1,4 +1,4 @@
-#include "engine/ParameterIds.h"
+#include "engine/params/ParameterIds.h"
 #include "tests/processor/ProcessorHarness.h"
 #include "tests/standalone/FakeMidiOutputs.h"
 
