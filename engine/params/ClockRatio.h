@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ClockPosition.h"
+#include "engine/params/ClockPosition.h"
 
 #include <algorithm>
 
