@@ -177,6 +177,11 @@ TEST(DocumentReader, StateBlobsAndFilesKeepTheirCaps)
     const auto smallXml = readXmlFile(small);
     ASSERT_NE(smallXml, nullptr);
     EXPECT_EQ(smallXml->getStringAttribute("v"), "2");
+
+    // An empty file reads into no buffer at all (the sanitizer pass sees any use of it).
+    const auto empty = temp.getFolder().getChildFile("empty.xml");
+    ASSERT_TRUE(empty.create());
+    EXPECT_EQ(readXmlFile(empty), nullptr);
 }
 
 TEST(DocumentReader, ReadsJsonAsJuceDoesWithoutItsOverflow)

@@ -247,7 +247,7 @@ std::unique_ptr<juce::XmlElement> parseXmlDocument(const char* data, size_t numB
                                                    juce::String& refusal)
 {
     const bool utf16 = startsWithUtf16ByteOrderMark(data, numBytes);
-    if (! utf16)
+    if (! utf16 && numBytes > 0) // an empty file may come with no buffer at all
         numBytes = ::strnlen(data, numBytes);
     if (numBytes > (size_t) maxXmlFileBytes)
     {
