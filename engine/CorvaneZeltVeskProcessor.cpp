@@ -1,5 +1,6 @@
 #include "engine/CorvaneZeltVeskProcessor.h"
 
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "editor/CorvaneZeltVeskEditor.h"
 #include "engine/ChaosType.h"
 #include "engine/ClockRatio.h"
@@ -258,6 +259,8 @@ void CorvaneZeltVeskProcessor::openSettings()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = 3000;
     options.commonToAllUsers = false;
+    // JUCE parses the file with its own parser, which must only see what passed ours.
+    core::bindings::filesystem::checkSettingsFile(options.getDefaultFile());
     processorSettings.setStorageParameters(options);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/HostState.h"
 
 #include "core/bindings/filesystem/LibraryPath.h"
-#include "core/bindings/filesystem/SafeFileIO.h"
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ChaosType.h"
 #include "engine/CorvaneZeltVeskProcessor.h"

@@ -1,6 +1,6 @@
 #include "library/ColorScheme.h"
 
-#include "core/bindings/filesystem/SafeFileIO.h"
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "library/DataFolders.h"
 #include "library/FactoryContentInstaller.h"
 #include "library/LibraryFiles.h"

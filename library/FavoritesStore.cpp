@@ -1,5 +1,6 @@
 #include "library/FavoritesStore.h"
 
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "library/LibraryFiles.h"
 

@@ -1,6 +1,6 @@
 #include "library/Fonts.h"
 
-#include "core/bindings/filesystem/SafeFileIO.h"
+#include "core/bindings/filesystem/DocumentReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "library/MidiMappingManager.h"
 
-#include "core/bindings/filesystem/SafeFileIO.h"
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "engine/ParameterLayout.h"
 #include "library/DataFolders.h"

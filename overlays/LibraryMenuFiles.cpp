@@ -1,5 +1,6 @@
 #include "overlays/LibraryMenuFiles.h"
 
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/FileNameInputFilter.h"
 #include "core/bindings/filesystem/LibraryPath.h"
 #include "core/bindings/filesystem/SafeFileIO.h"

@@ -11,6 +11,8 @@ packages=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
   libgl-dev libglu1-mesa-dev mesa-common-dev
   libpng-dev libjpeg-dev zlib1g-dev
+  # parsers of outside XML and JSON
+  libexpat1-dev nlohmann-json3-dev
   fonts-lato
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libFuzzer and the sanitizer runtimes for clang (tools/fuzz.sh), and symbolised reports

@@ -1,3 +1,4 @@
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "platform/standalone/StandaloneWindow.h"
 
 #include <atomic>
@@ -22,6 +23,8 @@ public:
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
+        // JUCE parses the file with its own parser, which must only see what passed ours.
+        core::bindings::filesystem::checkSettingsFile(options.getDefaultFile());
         appProperties.setStorageParameters(options);
     }
 

@@ -61,13 +61,14 @@ TEST(UpdateCheckAnswers, ParseUpdateInfo)
     const juce::String sixteenLevels = "{\"version\": \"1.1\", \"x\": " + juce::String::repeatedString("[", 15)
         + juce::String::repeatedString("]", 15) + "}";
     EXPECT_TRUE(UpdateCheck::parseUpdateInfo(sixteenLevels).has_value());
-    // Brackets inside strings, in either quote style, are no nesting.
+    // Brackets inside strings are no nesting.
     EXPECT_TRUE(UpdateCheck::parseUpdateInfo("{\"version\": \"1.1\", \"x\": \"" + juce::String::repeatedString("[", 40)
-                                             + "\\\"\", \"y\": '" + juce::String::repeatedString("{", 40) + "'}")
+                                             + "\\\"\", \"y\": \"" + juce::String::repeatedString("{", 40) + "\"}")
                     .has_value());
 
-    for (const char* refused : { "", "[]", R"([{"version": "1.1"}])", R"({"url": "https://example.com/a"})",
-                                 R"({"version": "  "})", R"({"version": "1.1")", "not json", "\"1.1\"" })
+    for (const char* refused :
+         { "", "[]", R"([{"version": "1.1"}])", R"({"url": "https://example.com/a"})", R"({"version": "  "})",
+           R"({"version": "1.1")", "not json", "\"1.1\"", R"({"version": '1.1'})" })
     {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(UpdateCheck::parseUpdateInfo(refused).has_value());

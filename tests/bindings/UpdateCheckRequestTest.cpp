@@ -258,10 +258,10 @@ TEST_F(UpdateCheckRequestTest, HostileAnswersChangeNothing)
           [](const std::string&) { return LocalHttpServer::reply(200, R"({"url": "https://example.com/get"})"); } },
         { "empty", [](const std::string&) { return LocalHttpServer::reply(200, ""); } },
         { "ends in a UTF-8 lead byte", [](const std::string&) { return LocalHttpServer::reply(200, "{\"a\": \xf4"); } },
-        { "29-digit integer",
+        { "minus before a string",
           [](const std::string&) {
               return LocalHttpServer::reply(
-                  200, R"({"version": "9.9", "url": "https://example.com/get", "n": 12345678901234567890123456789})");
+                  200, R"({"version": "9.9", "url": "https://example.com/get", "n": -"299999999999999999"})");
           } },
         { "shell characters in url",
           [](const std::string&) {

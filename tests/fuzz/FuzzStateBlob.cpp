@@ -1,4 +1,4 @@
-#include "core/bindings/filesystem/SafeFileIO.h"
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/StrictNumbers.h"
 #include "tests/fuzz/FuzzSupport.h"
 

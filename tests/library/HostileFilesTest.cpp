@@ -5,7 +5,9 @@
 #include "library/FactoryContentInstaller.h"
 #include "library/FavoritesStore.h"
 #include "library/LibraryFiles.h"
+#include "library/PresetManager.h"
 #include "tests/TestSupport.h"
+#include "tests/library/LibraryTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +112,110 @@ TEST_F(HostileFilesTest, NamesThatAreNotUtf8AreSkippedByStartUpScansAndPruning)
         EXPECT_TRUE(file->exists()) << file->path;
 }
 
-TEST_F(HostileFilesTest, ThemeWithProcessingInstructionDoesNotHangTheScan)
+// The first hangs JUCE's XML parser, the second makes it read past its buffer; the third is
+// valid, but JUCE's parser loops on it.
+TEST_F(HostileFilesTest, HostileThemesDoNotHangTheScan)
 {
-    writeFile(dataRoot.getChildFile("Themes/User/Loop.xml"), "<CorvaneZeltTheme>x<?p?>y</CorvaneZeltTheme>");
-    writeFile(dataRoot.getChildFile("Themes/User/Fine.xml"), themeText);
+    const auto user = dataRoot.getChildFile("Themes/User");
+    writeFile(user.getChildFile("Hang.xml"), "<M>&</;<??>>");
+    writeFile(user.getChildFile("OverRead.xml"), "<M>&<L>&#xF;>");
+    writeFile(user.getChildFile("Loop.xml"), "<CorvaneZeltTheme>x<?p?>y</CorvaneZeltTheme>");
+    writeFile(user.getChildFile("Fine.xml"), themeText);
 
     EXPECT_TRUE(zeltvesk::test::finishesWithin(10000, [] {
         std::vector<ThemeEntry> list;
         ColorScheme::scanThemes(list);
-        ::_exit(list.size() == 3 && list[2].name == "Fine" ? 0 : 1);
+        ::_exit(namesOf(list) == std::vector<juce::String> { "Dark", "Light", "Fine", "Loop" } ? 0 : 1);
     }));
+}
+
+// Valid files an older version refused, one small fixture each, through the preset and theme stores.
+TEST_F(HostileFilesTest, ValidFilesInAnyEncodingLoadThroughTheStores)
+{
+    enum class Encoding
+    {
+        utf8,
+        utf16le,
+        utf16be,
+        latin1,
+        windows1252
+    };
+    struct Case
+    {
+        const char* name;
+        Encoding encoding;
+        const char* prolog;
+        const char* author;
+        const char* inside = "";
+        const char* epilog = "";
+    };
+    const Case cases[] = {
+        { "UTF-16 LE with BOM", Encoding::utf16le, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+          "Zo\xc3\xab \xe2\x82\xac" },
+        { "UTF-16 BE with BOM", Encoding::utf16be, "<?xml version=\"1.0\"?>", "Zo\xc3\xab \xe2\x82\xac" },
+        { "ISO-8859-1 declared", Encoding::latin1, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Zo\xc3\xab" },
+        { "DOCTYPE without subset", Encoding::utf8, "<!DOCTYPE Root>", "Zo\xc3\xab" },
+        { "PI after the root", Encoding::utf8, "", "Zo\xc3\xab", "", "<?editor saved?>" },
+        { "non-ASCII element name", Encoding::utf8, "", "Zo\xc3\xab",
+          "<Notiz_f\xc3\xbcr_mich>x</Notiz_f\xc3\xbcr_mich>" },
+        { "Windows-1252 undeclared", Encoding::windows1252, "", "\xe2\x80\x9cZo\xc3\xab\xe2\x80\x9d \xe2\x82\xac" },
+    };
+
+    const auto encode = [](const juce::String& text, Encoding encoding) {
+        std::string bytes = encoding == Encoding::utf16le ? "\xff\xfe"
+            : encoding == Encoding::utf16be               ? "\xfe\xff"
+                                                          : "";
+        if (encoding == Encoding::utf8)
+            return bytes + text.toStdString();
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
+            {
+                const char pair[2] = { (char) (c & 0xff), (char) (c >> 8) };
+                bytes +=
+                    encoding == Encoding::utf16le ? std::string { pair[0], pair[1] } : std::string { pair[1], pair[0] };
+            }
+            else if (encoding == Encoding::windows1252 && c == 0x20ac)
+                bytes += '\x80';
+            else if (encoding == Encoding::windows1252 && (c == 0x201c || c == 0x201d))
+                bytes += c == 0x201c ? '\x93' : '\x94';
+            else
+                bytes += (char) c;
+        }
+        return bytes;
+    };
+    const auto document = [&](const Case& c, const juce::String& root, const juce::String& body) {
+        const auto author = juce::String::fromUTF8(c.author);
+        const auto prolog = juce::String::fromUTF8(c.prolog).replace("Root", root);
+        return encode(prolog + "\n<" + root + " version=\"1.0\" author=\"" + author + "\">" + body
+                          + juce::String::fromUTF8(c.inside) + "</" + root + ">\n" + c.epilog,
+                      c.encoding);
+    };
+    const auto write = [](const juce::File& file, const std::string& bytes) {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+    };
+
+    zeltvesk::test::LibraryTestRig rig;
+    PresetManager presets(rig.host, rig.parameters);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto preset = folders.getUserPresetsFolder().getChildFile(juce::String(c.name) + ".xml");
+        write(preset, document(c, "CorvaneZeltVesk", "<Description>Dry</Description>"));
+        ASSERT_TRUE(presets.loadPresetFile(preset));
+        EXPECT_EQ(presets.author, juce::String::fromUTF8(c.author));
+        EXPECT_EQ(presets.description, "Dry");
+
+        write(dataRoot.getChildFile("Themes/User").getChildFile(juce::String(c.name) + ".xml"),
+              document(c, "CorvaneZeltTheme", "<Accent color=\"112233\"/>"));
+        std::vector<ThemeEntry> list;
+        ColorScheme::scanThemes(list);
+        ColorScheme scheme;
+        ASSERT_TRUE(ColorScheme::loadTheme(list, c.name, scheme));
+        EXPECT_EQ(scheme.accent, juce::Colour(0xff112233));
+    }
 }
 
 TEST_F(HostileFilesTest, LinksLeadingOutOfTheDataRootAreNotFollowed)
@@ -189,7 +285,7 @@ TEST_F(HostileFilesTest, FactoryInstallNeverWritesOrDeletesThroughALink)
 TEST_F(HostileFilesTest, FavoritesRefuseOddJsonAndSaveLargeSetsQuickly)
 {
     const auto file = folders.getConfigFolder().getChildFile("favorites_presets.json");
-    for (const std::string& text : { std::string(R"({"version": 1, "favorites": [12345678901234567890123456789]})"),
+    for (const std::string& text : { std::string(R"({"version": 1, "favorites": [-"299999999999999999"]})"),
                                      std::string(60000, '[') + std::string(60000, ']'),
                                      std::string("{\"version\": 1, \"favorites\": [\"a\", \"b\xf4\"]}") })
     {

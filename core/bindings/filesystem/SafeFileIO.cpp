@@ -38,7 +38,7 @@ bool writeAll(int fd, const char* data, size_t numBytes)
 }
 }
 
-bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxBytes)
+bool readFileBytes(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes)
 {
     if (! file.existsAsFile() || file.getSize() > maxBytes)
         return false;
@@ -48,77 +48,16 @@ bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxByt
         return false;
 
     // The size is checked again on the bytes read: the file may grow after the first look.
-    juce::MemoryBlock bytes;
+    bytes.reset();
     const auto numRead = in.readIntoMemoryBlock(bytes, maxBytes + 1);
-    if (numRead > (size_t) maxBytes)
-        return false;
-
-    return decodeOutsideText(static_cast<const char*>(bytes.getData()), bytes.getSize(), file.getFullPathName(), text);
+    return numRead <= (size_t) maxBytes;
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const juce::String& sourceName)
+bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxBytes)
 {
-    const auto hazard = findXmlHazard(text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (hazard.isNotEmpty())
-    {
-        if (sourceName.isNotEmpty())
-            juce::Logger::writeToLog("Refused " + sourceName + ": " + hazard);
-        return nullptr;
-    }
-
-    // JUCE's parser looks for a DOCTYPE anywhere in the text, comments included.
-    if (text.containsIgnoreCase("<!DOCTYPE"))
-        return nullptr;
-
-    // JUCE's parser takes a document cut off inside a tag without an error; a whole document
-    // always ends with '>'.
-    if (! text.trimEnd().endsWithChar('>'))
-        return nullptr;
-
-    // parseXML hands back partial trees; a document with any parse error counts as unreadable.
-    juce::XmlDocument document(text);
-    auto element = document.getDocumentElement();
-    if (document.getLastParseError().isNotEmpty())
-        return nullptr;
-    return element;
-}
-
-std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file)
-{
-    juce::String text;
-    if (! readTextFile(file, text))
-        return nullptr;
-    return parseXmlText(text, file.getFullPathName());
-}
-
-std::unique_ptr<juce::XmlElement> parseXmlFromBinary(const void* data, int sizeInBytes)
-{
-    // The layout of AudioProcessor::copyXmlToBinary: a magic number, the text's length, the text.
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != 0x21324356)
-        return nullptr;
-
-    const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
-    const auto numBytes = juce::jmin((size_t) length, (size_t) sizeInBytes - 8);
-    juce::String text;
-    if (numBytes == 0 || numBytes > (size_t) maxXmlFileBytes
-        || ! decodeOutsideText(static_cast<const char*>(data) + 8, numBytes, "state", text))
-        return nullptr;
-    return parseXmlText(text, "state");
-}
-
-juce::var parseJsonText(const juce::String& text, const juce::String& sourceName, int maxDepth)
-{
-    const auto hazard = findJsonHazard(text.toRawUTF8(), text.getNumBytesAsUTF8(), maxDepth);
-    if (hazard.isNotEmpty())
-    {
-        juce::Logger::writeToLog("Refused " + sourceName + ": " + hazard);
-        return {};
-    }
-
-    juce::var result;
-    if (juce::JSON::parse(text, result).failed())
-        return {};
-    return result;
+    juce::MemoryBlock bytes;
+    return readFileBytes(file, bytes, maxBytes)
+        && decodeOutsideText(static_cast<const char*>(bytes.getData()), bytes.getSize(), file.getFullPathName(), text);
 }
 
 bool writeFileAtomically(const juce::File& file, const void* data, size_t numBytes)

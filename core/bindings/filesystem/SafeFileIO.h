@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/bindings/filesystem/OutsideText.h"
-
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -11,21 +9,11 @@ namespace core::bindings::filesystem
 {
 constexpr juce::int64 maxXmlFileBytes = 4 * 1024 * 1024;
 
-// False when the file is missing, a folder, larger than maxBytes, unreadable or not valid UTF-8.
+// False when the file is missing, a folder, larger than maxBytes or unreadable.
+bool readFileBytes(const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes);
+
+// readFileBytes, then decodeOutsideText: false also when the bytes are not valid UTF-8.
 bool readTextFile(const juce::File& file, juce::String& text, juce::int64 maxBytes = maxXmlFileBytes);
-
-// nullptr when the text does not pass findXmlHazard (logged with sourceName when one is given)
-// or does not parse.
-std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text, const juce::String& sourceName = {});
-
-// readTextFile with the XML cap, then parseXmlText.
-std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
-
-// A state written by AudioProcessor::copyXmlToBinary, through the same checks as a file.
-std::unique_ptr<juce::XmlElement> parseXmlFromBinary(const void* data, int sizeInBytes);
-
-// A void var when the text does not pass findJsonHazard (logged with sourceName) or does not parse.
-juce::var parseJsonText(const juce::String& text, const juce::String& sourceName, int maxDepth = maxNestingDepth);
 
 // Writes a temporary file in the target's folder, checks the write and flush, then renames it
 // over the target. On false the old file is as it was. The target's folder must exist.

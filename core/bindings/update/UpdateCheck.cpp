@@ -1,5 +1,6 @@
 #include "core/bindings/update/UpdateCheck.h"
 
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "core/bindings/filesystem/OutsideText.h"
 #include "core/bindings/filesystem/SafeFileIO.h"
 #include "core/bindings/update/WebPageLauncher.h"
