@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,9 @@ public:
 
     std::unique_ptr<juce::XmlElement> parse(const char* data, size_t numBytes)
     {
-        if (parser == nullptr)
+        if (parser == nullptr || numBytes > (size_t) std::numeric_limits<int>::max())
         {
-            refusal = "out of memory";
+            refusal = parser == nullptr ? "out of memory" : "too large";
             return nullptr;
         }
         if (XML_Parse(parser, data, (int) numBytes, XML_TRUE) == XML_STATUS_OK && refusal.isEmpty())
