@@ -4,7 +4,7 @@
 #    the editor, the CLAP host and the scripted window runs included, each fuzz target for a short
 #    fixed count with the standalone driver.
 # 2. ThreadSanitizer: the suites that run the audio, message and device threads against each
-#    other (processor, standalone MIDI output, shared settings).
+#    other (processor, standalone MIDI output, shared settings) and the scripted settings run.
 # The suppression files name every finding that is not ours, each with its reason.
 #   ZELTVESK_ASAN_BUILD_DIR  ASan build folder (default build-asan)
 #   ZELTVESK_TSAN_BUILD_DIR  TSan build folder (default build-tsan)
@@ -28,7 +28,7 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0" \
 echo "== ThreadSanitizer: the thread tests"
 suites=(processor_tests standalone_tests engine_tests)
 cmake -S . -B "$tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTVESK_TSAN=ON
-cmake --build "$tsan" -j"$jobs" --target "${suites[@]}"
+cmake --build "$tsan" -j"$jobs" --target "${suites[@]}" CorvaneZeltVesk_Standalone
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp"
 "${run[@]}" bash -c '
   status=0
@@ -36,3 +36,6 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
   "$1/tests/standalone_tests" --gtest_brief=1 || status=1
   "$1/tests/engine_tests" --gtest_brief=1 --gtest_filter="SharedSettings*" || status=1
   exit $status' tsan "$tsan"
+# The settings panel used from the window, on a JACK server: the audio, message and device
+# threads of the whole program.
+bash tools/settings_screenshot_test.sh "$tsan/CorvaneZeltVesk_artefacts/RelWithDebInfo/Standalone/Corvane Zelt Vesk"
