@@ -194,3 +194,43 @@ TEST(DocumentReaderDifferential, IntendedDifferences)
         EXPECT_EQ(ourTree(d.input), d.ours) << d.input;
     }
 }
+
+// The same for JSON. JUCE's parser is not run where its number parsing overflows.
+TEST(DocumentReaderDifferential, IntendedJsonDifferences)
+{
+    const std::string notRun = "not run: undefined behaviour in JUCE's parser";
+    const auto juces = [&](const std::string& text) {
+        juce::var result;
+        return juce::JSON::parse(juce::String::fromUTF8(text.data(), (int) text.size()), result).wasOk()
+            ? juce::JSON::toString(result, true).toStdString()
+            : std::string("refused");
+    };
+    const auto ours = [](const std::string& text) {
+        const auto result = parseJsonText(juce::String::fromUTF8(text.data(), (int) text.size()), {});
+        return result.isVoid() ? std::string("refused") : juce::JSON::toString(result, true).toStdString();
+    };
+
+    const std::string same = R"({"a": [1, 2.5, "x\u00e9\ud83e\udd41", true, null, {"b": -7}], "big": 3000000000})";
+    EXPECT_EQ(ours(same), juces(same));
+
+    struct Difference
+    {
+        std::string input, juces, ours, reason;
+    };
+    const Difference differences[] = {
+        { "{\"a\": 'x'}", "{\"a\": \"x\"}", "refused", "JSON quotes strings with '\"' only" },
+        { "{\"a\": 1} trailing", "{\"a\": 1}", "refused", "JUCE stops after the value; text after it is malformed" },
+        { R"({"a": "\q"})", "{\"a\": \"q\"}", "refused", "an unknown escape is malformed" },
+        { "{\"a\": 01}", "{\"a\": 1}", "refused", "a number may not start with a zero" },
+        { "{\"a\": 12345678901234567890}", notRun, "{\"a\": 1.234567890123457e19}",
+          "an integer beyond int64 becomes a double; JUCE's int64 overflows" },
+        { "{\"a\": -\"299999999999999999\"}", notRun, "refused", "'-' must start a number" },
+    };
+    for (const auto& d : differences)
+    {
+        SCOPED_TRACE(d.reason);
+        if (d.juces != notRun)
+            EXPECT_EQ(juces(d.input), d.juces) << d.input;
+        EXPECT_EQ(ours(d.input), d.ours) << d.input;
+    }
+}
