@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,14 +33,6 @@ std::string realPath(const std::string& path)
 {
     char buffer[PATH_MAX];
     return ::realpath(path.c_str(), buffer) == nullptr ? std::string() : std::string(buffer);
-}
-
-// Without JUCE's directory iterator, which decodes raw names without bounds checks.
-void removeTree(const std::string& path)
-{
-    ::nftw(
-        path.c_str(), [](const char* item, const struct stat*, int, FTW*) { return ::remove(item); }, 16,
-        FTW_DEPTH | FTW_PHYS);
 }
 
 void makeParents(const std::string& path)
@@ -140,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool factoryRemoved = [&] {
         for (const auto& folder : { folders.getFactoryPresetsFolder(), folders.getFactoryMappingsFolder(),
                                     folders.getRoot().getChildFile("Themes/Factory") })
-            removeTree(folder.getFullPathName().toStdString());
+            zeltvesk::fuzz::removeTree(folder);
         return true;
     }();
     juce::ignoreUnused(factoryRemoved);
@@ -148,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  folders.getRoot().getChildFile("Themes/User") };
     for (const auto& root : roots)
     {
-        removeTree(root.getFullPathName().toStdString());
+        zeltvesk::fuzz::removeTree(root);
         root.createDirectory();
     }
 
