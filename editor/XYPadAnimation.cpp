@@ -3,6 +3,7 @@
 #include "engine/params/ParameterIds.h"
 #include "library/ThemeColourIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -205,10 +206,40 @@ juce::Rectangle<float> XYPadAnimation::rippleExtent(const Ripple& r)
 
 void XYPadAnimation::paint(juce::Graphics& g)
 {
+    const auto active = [](const auto& item) { return item.active; };
+    if (std::none_of(ripples.begin(), ripples.end(), active) && std::none_of(dots.begin(), dots.end(), active))
+        return;
+
+    // Drawn into a layer under a plain rectangle clip, then laid through the rounded corners:
+    // JUCE 7 copies overlapping memory (EdgeTable::intersectWithEdgeTableLine) when a large
+    // stroked ring is clipped to a path.
+    // Only the area being repainted is drawn again; the rest of the layer is not shown.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::jmax(1, juce::roundToInt((float) getWidth() * scale));
+    const int height = juce::jmax(1, juce::roundToInt((float) getHeight() * scale));
+    const auto toLayer = juce::AffineTransform::scale((float) width / (float) juce::jmax(1, getWidth()),
+                                                      (float) height / (float) juce::jmax(1, getHeight()));
+    const auto area = g.getClipBounds();
+    if (layer.getWidth() != width || layer.getHeight() != height)
+        layer = juce::Image(juce::Image::ARGB, width, height, true);
+    else
+        layer.clear(area.toFloat().transformedBy(toLayer).getSmallestIntegerContainer().expanded(1).getIntersection(
+            layer.getBounds()));
+    {
+        juce::Graphics layerGraphics(layer);
+        layerGraphics.addTransform(toLayer);
+        layerGraphics.reduceClipRegion(area);
+        paintRipplesAndDots(layerGraphics);
+    }
+
     juce::Path clip;
     clip.addRoundedRectangle(0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 6.0f);
     g.reduceClipRegion(clip);
+    g.drawImage(layer, getLocalBounds().toFloat());
+}
 
+void XYPadAnimation::paintRipplesAndDots(juce::Graphics& g)
+{
     const auto outline = [&g](float x, float y, float q, float thickness, juce::Colour colour) {
         g.setColour(colour);
         g.drawEllipse(x - q, y - q, 2.0f * q, 2.0f * q, thickness);

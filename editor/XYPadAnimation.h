@@ -57,11 +57,13 @@ private:
     void animate();
     static juce::Rectangle<float> dotExtent(const Dot& dot);
     static juce::Rectangle<float> rippleExtent(const Ripple& ripple);
+    void paintRipplesAndDots(juce::Graphics& g);
     Ripple& takeRipple();
 
     // Cached so a burst of notes reads the values without looking ids up.
     std::array<std::atomic<float>*, 3> blendValues {};
     std::array<std::atomic<float>*, 3> stepValues {};
+    juce::Image layer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(XYPadAnimation)
 };

@@ -15,6 +15,8 @@ packages=(
   libexpat1-dev nlohmann-json3-dev
   fonts-lato
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # libFuzzer and the sanitizer runtimes for clang (tools/fuzz.sh), and symbolised reports
+  clang libclang-rt-14-dev llvm
   xvfb xauth x11-utils
   # the scripted run of the standalone window types keys and grabs frames
   xdotool imagemagick

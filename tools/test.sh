@@ -10,6 +10,9 @@ cmake --build "$build" -j"$(nproc)"
 run=()
 [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24")
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
-# The sanitizer pass over the readers of outside input (a few minutes); skip with
+# The sanitizer passes over the whole suite and the libFuzzer runs (minutes each); skip with
 # ZELTVESK_SKIP_SANITIZERS=1 when iterating locally.
-[ "${ZELTVESK_SKIP_SANITIZERS:-0}" = 1 ] || bash tools/sanitize.sh
+if [ "${ZELTVESK_SKIP_SANITIZERS:-0}" != 1 ]; then
+  bash tools/sanitize.sh
+  bash tools/fuzz.sh
+fi

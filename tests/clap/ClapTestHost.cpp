@@ -225,7 +225,9 @@ MemoryIStream::MemoryIStream(std::vector<uint8_t> bytes, size_t maxChunk)
     stream.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
         auto* self = static_cast<MemoryIStream*>(s->ctx);
         const auto n = std::min<size_t>({ static_cast<size_t>(size), self->chunk, self->data.size() - self->position });
-        std::memcpy(buffer, self->data.data() + self->position, n);
+        // memcpy with a null source is undefined even for no bytes (an empty vector may hold none).
+        if (n > 0)
+            std::memcpy(buffer, self->data.data() + self->position, n);
         self->position += n;
         return static_cast<int64_t>(n);
     };

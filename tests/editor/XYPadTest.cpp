@@ -226,3 +226,37 @@ TEST_F(XYPadFixture, PaintsFrameHandleAndNoteDots)
     EXPECT_EQ(pixelAt(image, 36, 30), dark.accent.getARGB());
     EXPECT_EQ(pixelAt(image, 87, 130), 0xffb5903eu);
 }
+
+TEST_F(XYPadFixture, RipplesAtALargeScaleStayInsideTheRoundedCorners)
+{
+    // 48 rings across a 213 px pad drawn at 1.25 made JUCE's path clip copy overlapping memory
+    // (seen under AddressSanitizer); a ring through the corner shows that the rounding still clips.
+    pad.setBounds(0, 0, 213, 213);
+    auto& animation = pad.animation;
+    const auto paintAtScale = [&animation](float scale) {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(213 * scale) + 1, juce::roundToInt(213 * scale) + 1,
+                          true);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        animation.paintEntireComponent(g, false);
+        return image;
+    };
+    for (int k = 0; k < XYPadAnimation::numRipples; ++k)
+        animation.ripples[(size_t) k] = { (float) (k * 37 % 253) - 20.0f,
+                                          (float) (k * 53 % 253) - 20.0f,
+                                          (float) (k * 7 % 200) + 0.64f,
+                                          100.0f,
+                                          1.5f,
+                                          0.8f,
+                                          0.01f,
+                                          juce::Colours::red,
+                                          true };
+    paintAtScale(1.25f);
+
+    for (auto& ripple : animation.ripples)
+        ripple.active = false;
+    animation.ripples[0] = { 1.0f, 1.0f, 1.0f, 100.0f, 1.5f, 1.0f, 0.01f, juce::Colours::red, true };
+    const auto corner = paintAtScale(1.0f);
+    EXPECT_EQ(corner.getPixelAt(0, 0).getAlpha(), 0);
+    EXPECT_GT(corner.getPixelAt(2, 2).getRed(), 0);
+}

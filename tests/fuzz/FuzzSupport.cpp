@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <ftw.h>
 #include <unistd.h>
 
 namespace zeltvesk::fuzz
@@ -24,9 +25,8 @@ const juce::File& scratchFolder()
         root.getChildFile("home/.config").createDirectory();
         root.getChildFile("data").createDirectory();
         std::atexit([] {
-            juce::File(juce::SystemStats::getEnvironmentVariable("ZELTVESK_DATA_ROOT", {}))
-                .getParentDirectory()
-                .deleteRecursively();
+            removeTree(
+                juce::File(juce::SystemStats::getEnvironmentVariable("ZELTVESK_DATA_ROOT", {})).getParentDirectory());
         });
         return root;
     }();
@@ -52,6 +52,13 @@ std::vector<std::string> factorySeeds(const juce::String& folder, int count)
     for (int i = 0; i < juce::jmin(count, files.size()); ++i)
         seeds.push_back(files[i].loadFileAsString().toStdString());
     return seeds;
+}
+
+void removeTree(const juce::File& folder)
+{
+    ::nftw(
+        folder.getFullPathName().toRawUTF8(),
+        [](const char* item, const struct stat*, int, FTW*) { return ::remove(item); }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 juce::File writeInput(const juce::String& name, const uint8_t* data, size_t size)

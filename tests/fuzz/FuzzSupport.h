@@ -24,6 +24,10 @@ juce::AudioProcessor& processor();
 // The first few installed factory files below the data root's folder, as seeds.
 std::vector<std::string> factorySeeds(const juce::String& folder, int count);
 
+// Deletes a folder and what it holds without JUCE's directory iterator, which decodes raw names
+// without bounds checks (the paths target leaves names that are not UTF-8).
+void removeTree(const juce::File& folder);
+
 // Writes the input into one scratch file of the given name and returns it.
 juce::File writeInput(const juce::String& name, const uint8_t* data, size_t size);
 }

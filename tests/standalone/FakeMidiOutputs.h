@@ -72,12 +72,40 @@ public:
         --record.sendsInProgress;
     }
 
-    // The memory of a freed fake is never handed out again, so a call through a dangling
-    // pointer is counted above (or stops the test) instead of landing in another object.
+    // The memory of a freed fake is not handed out again before the process ends, so a call
+    // through a dangling pointer is counted above (or stops the test) instead of landing in
+    // another object.
     static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void*) noexcept {}
+    static void operator delete(void* memory) noexcept { Graveyard::instance().keep(memory); }
 
 private:
+    // Freed fakes' memory, released at exit when no thread can call them any more.
+    class Graveyard
+    {
+    public:
+        static Graveyard& instance()
+        {
+            static Graveyard graveyard;
+            return graveyard;
+        }
+
+        void keep(void* memory)
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            kept.push_back(memory);
+        }
+
+        ~Graveyard()
+        {
+            for (auto* memory : kept)
+                ::operator delete(memory);
+        }
+
+    private:
+        std::mutex mutex;
+        std::vector<void*> kept;
+    };
+
     FakeDeviceRecord& record;
 };
 
