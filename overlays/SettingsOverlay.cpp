@@ -240,11 +240,10 @@ void SettingsOverlay::resized()
             y += rh;
     }
 
-    // The last column's controls keep the same 12 px from the panel's edge as from the dividers.
     const auto row = [&](juce::Component& label, juce::Component& control, int column, int rowIndex) {
         const int x = column * c + 12;
         label.setBounds(x, y0 + rowIndex * rh, q, rh);
-        control.setBounds(x + q, y0 + rowIndex * rh, column == 2 ? juce::jmin(q - 12, w - 12 - x - q) : q - 12, rh);
+        control.setBounds(x + q, y0 + rowIndex * rh, q - 12, rh);
     };
     for (int i = 0; i < 3; ++i)
         row(instrumentLabels[(size_t) i], renameLabels[(size_t) i], 1, i);

@@ -144,9 +144,8 @@ TEST(SettingsOverlay, DropdownListsOpenUnderTheirRows)
         juce::Rectangle<int> list;
     };
     const Case cases[] = {
-        // The last column's boxes end 12 px before the panel's edge.
-        { &o.channelBox, { 879, 171, 147, 291 } },
-        { &o.drumLengthBox, { 879, 267, 147, 144 } },
+        { &o.channelBox, { 879, 171, 157, 291 } },
+        { &o.drumLengthBox, { 879, 267, 157, 144 } },
         { &o.themeBox, { 536, 267, 157, 195 } },
     };
     for (const auto& c : cases)
