@@ -178,11 +178,14 @@ void SettingsOverlay::refreshUpdateNotice()
     const auto result = check != nullptr ? check->getResult() : core::bindings::update::UpdateCheckResult();
     if (result.available)
     {
-        // A click opens the address the answer gave, so that is the one the notice names.
+        // The build's download site when it names one; else the address a click opens, the one
+        // the answer gave, and nothing when that cannot be opened.
+        const auto& download = LinkAddresses::get().download;
         const bool hasLink = core::bindings::update::WebPageLauncher::isAcceptableAddress(result.url);
+        const auto shown = download.isNotEmpty() ? download : hasLink ? result.url : juce::String();
         updateNotice.mainText =
-            "NEW VERSION " + result.version + " IS OUT\n" + (hasLink ? "DOWNLOAD IT FREE AT\n" : "");
-        updateNotice.linkText = hasLink ? result.url : juce::String();
+            "NEW VERSION " + result.version + " IS OUT\n" + (shown.isNotEmpty() ? "DOWNLOAD IT FREE AT\n" : "");
+        updateNotice.linkText = shown;
         updateNotice.setMouseCursor(hasLink ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         updateNotice.repaint();
     }

@@ -457,7 +457,11 @@ TEST(SettingsOverlay, UpdateNoticeShowsANewerServedVersion)
         ASSERT_EQ(o.updateNotice.isVisible(), c.shown);
         if (! c.shown)
             continue;
-        // The notice names what a click opens: the answer's address.
+        // The build's download site is named; a build without one names what a click opens.
+        EXPECT_EQ(o.updateNotice.mainText, "NEW VERSION 1.1 IS OUT\nDOWNLOAD IT FREE AT\n");
+        EXPECT_EQ(o.updateNotice.linkText, "https://example.com/download");
+        LinkAddresses::setForTesting({});
+        o.refreshValues();
         EXPECT_EQ(o.updateNotice.mainText, "NEW VERSION 1.1 IS OUT\nDOWNLOAD IT FREE AT\n");
         EXPECT_EQ(o.updateNotice.linkText, "https://example.com/get");
         EXPECT_TRUE(check->countsAsNews());
