@@ -1,4 +1,6 @@
 #include "core/bindings/filesystem/SafeFileIO.h"
+
+#include "core/bindings/filesystem/DocumentReader.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,30 @@ TEST_F(SafeFileIOTest, ReadsTextWithinTheCap)
     EXPECT_FALSE(readTextFile(file, text, 3));
     EXPECT_FALSE(readTextFile(folder.getChildFile("missing.txt"), text));
     EXPECT_FALSE(readTextFile(folder, text));
+}
+
+TEST_F(SafeFileIOTest, RefusesDoctypeAndOversizedXml)
+{
+    EXPECT_NE(parseXmlText("<?xml version=\"1.0\"?><Root a=\"1\"/>"), nullptr);
+    EXPECT_EQ(parseXmlText("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaa\">]><r>&a;</r>"), nullptr);
+    EXPECT_EQ(parseXmlText("<!doctype r><r/>"), nullptr);
+    EXPECT_EQ(parseXmlText("plain text"), nullptr);
+    EXPECT_EQ(parseXmlText("<Root a=\"1\""), nullptr);
+    EXPECT_EQ(parseXmlText("<Root><a/>text"), nullptr);
+    EXPECT_NE(parseXmlText("<Root/>\r\n<!-- trailing comment -->\r\n"), nullptr);
+    EXPECT_EQ(parseXmlText("<Root><a></Root>"), nullptr);
+    EXPECT_EQ(parseXmlText(""), nullptr);
+
+    const auto big = folder.getChildFile("big.xml");
+    juce::String body = "<Root>" + juce::String::repeatedString("x", 10 * 1024 * 1024) + "</Root>";
+    ASSERT_TRUE(big.replaceWithText(body));
+    EXPECT_EQ(readXmlFile(big), nullptr);
+
+    const auto small = folder.getChildFile("small.xml");
+    ASSERT_TRUE(small.replaceWithText("<Root v=\"2\"/>"));
+    const auto xml = readXmlFile(small);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("v"), "2");
 }
 
 TEST_F(SafeFileIOTest, WritesAtomicallyAndLeavesNoTemporaryFile)

@@ -253,6 +253,19 @@ TEST_F(EditorControlsTest, FewerStepsPullPulsesAndStartDown)
     EXPECT_EQ(parameterValue(ParameterIds::voice(1, ParameterIds::euclideanPulses)), 4.0f);
 }
 
+TEST_F(EditorControlsTest, LedHoldPutsTheNoteDisplayInLiveMode)
+{
+    auto& e = open();
+    auto& voice = e.voiceControls[2];
+    auto& led = *voice.led;
+    const int before = (int) parameterValue(ParameterIds::voice(2, ParameterIds::note));
+    led.mouseDown(mouseAt(led, 5, 5));
+    EXPECT_TRUE(voice.note->liveMode);
+    led.mouseUp(mouseAt(led, 5, 5));
+    EXPECT_FALSE(voice.note->liveMode);
+    EXPECT_EQ((int) parameterValue(ParameterIds::voice(2, ParameterIds::note)), before);
+}
+
 TEST_F(EditorControlsTest, LedHoldAndDragEditsTheNoteLive)
 {
     auto& e = open();

@@ -1,8 +1,8 @@
+#include "editor/look/VeskLookAndFeel.h"
 #include "editor/widgets/ScrollableBPMDisplay.h"
 #include "editor/widgets/ScrollableClockDisplay.h"
 #include "editor/widgets/ScrollableMidiNoteDisplay.h"
 #include "editor/widgets/ScrollableNumberDisplay.h"
-#include "editor/look/VeskLookAndFeel.h"
 #include "library/ColorScheme.h"
 #include "library/ThemeColourIds.h"
 
@@ -268,8 +268,7 @@ double relativeLuminance(juce::Colour colour)
         const double c = value / 255.0;
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen())
-         + 0.0722 * channel(colour.getBlue());
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen()) + 0.0722 * channel(colour.getBlue());
 }
 
 double contrast(juce::Colour a, juce::Colour b)
@@ -318,6 +317,7 @@ TEST_F(Displays, ValuesInMotionStayLegibleInEveryFactoryTheme)
         note.textColour = voice;
         drag(note, { 100, 90 });
         EXPECT_GT(textPixels(note, voice), 0);
+        EXPECT_EQ(textPixels(note, scheme.textPrimary), 0);
     }
 }
 }

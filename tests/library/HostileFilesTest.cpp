@@ -129,6 +129,19 @@ TEST_F(HostileFilesTest, HostileThemesDoNotHangTheScan)
     }));
 }
 
+// JUCE's parser loops on a processing instruction in content; the reader skips it, so the theme loads.
+TEST_F(HostileFilesTest, ThemeWithProcessingInstructionDoesNotHangTheScan)
+{
+    writeFile(dataRoot.getChildFile("Themes/User/Loop.xml"), "<CorvaneZeltTheme>x<?p?>y</CorvaneZeltTheme>");
+    writeFile(dataRoot.getChildFile("Themes/User/Fine.xml"), themeText);
+
+    EXPECT_TRUE(zeltvesk::test::finishesWithin(10000, [] {
+        std::vector<ThemeEntry> list;
+        ColorScheme::scanThemes(list);
+        ::_exit(namesOf(list) == std::vector<juce::String> { "Dark", "Light", "Fine", "Loop" } ? 0 : 1);
+    }));
+}
+
 // Valid files an older version refused, one small fixture each, through the preset and theme stores.
 TEST_F(HostileFilesTest, ValidFilesInAnyEncodingLoadThroughTheStores)
 {
