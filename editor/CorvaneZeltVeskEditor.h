@@ -224,6 +224,7 @@ private:
     void showEvent(const UiEvent& event);
     void wake();
     void paceTimer(bool eventsShown);
+    void setActivePace(bool active);
     static juce::String chaosHeaderText(int chaosType);
     void auditionFromLed(int voice);
     void applyMatrixColours();

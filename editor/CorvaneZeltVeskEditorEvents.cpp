@@ -41,24 +41,24 @@ void CorvaneZeltVeskEditor::paceTimer(bool eventsShown)
     const auto now = millisecondCounter();
     if (eventsShown)
         lastActivityTime = now;
-    const bool active = processor.transport.isPlayingShared() || now - lastActivityTime < restAfterMs;
-    const int interval = active ? activeIntervalMs : restIntervalMs;
-    if (getTimerInterval() == interval)
-        return;
-    startTimer(interval);
-    if (presetPanel != nullptr)
-        presetPanel->setResting(! active);
+    setActivePace(processor.transport.isPlayingShared() || now - lastActivityTime < restAfterMs);
 }
 
 // What the window itself sets going (the clock, an audition) shows from its first event.
 void CorvaneZeltVeskEditor::wake()
 {
     lastActivityTime = millisecondCounter();
-    if (getTimerInterval() == activeIntervalMs)
+    setActivePace(true);
+}
+
+void CorvaneZeltVeskEditor::setActivePace(bool active)
+{
+    const int interval = active ? activeIntervalMs : restIntervalMs;
+    if (getTimerInterval() == interval)
         return;
-    startTimer(activeIntervalMs);
+    startTimer(interval);
     if (presetPanel != nullptr)
-        presetPanel->setResting(false);
+        presetPanel->setResting(! active);
 }
 
 void CorvaneZeltVeskEditor::showEvent(const UiEvent& event)

@@ -35,26 +35,17 @@ juce::Rectangle<int> StandaloneWindow::getFrameBorder() const
     return { area.getX(), area.getY(), getWidth() - area.getWidth(), getHeight() - area.getHeight() };
 }
 
-juce::Point<int> StandaloneWindow::getMinimumSize() const
+std::optional<StandaloneWindow::SizeLimits> StandaloneWindow::getSizeLimits() const
 {
     auto* processor = getAudioProcessor();
     auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-    if (editor == nullptr || editor->getConstrainer() == nullptr)
-        return {};
+    auto* constrainer = editor != nullptr ? editor->getConstrainer() : nullptr;
+    if (constrainer == nullptr)
+        return std::nullopt;
     const auto frame = getFrameBorder();
-    return { editor->getConstrainer()->getMinimumWidth() + frame.getWidth(),
-             editor->getConstrainer()->getMinimumHeight() + frame.getHeight() };
-}
-
-juce::Point<int> StandaloneWindow::getMaximumSize() const
-{
-    auto* processor = getAudioProcessor();
-    auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-    if (editor == nullptr || editor->getConstrainer() == nullptr)
-        return {};
-    const auto frame = getFrameBorder();
-    return { editor->getConstrainer()->getMaximumWidth() + frame.getWidth(),
-             editor->getConstrainer()->getMaximumHeight() + frame.getHeight() };
+    const juce::Point<int> border { frame.getWidth(), frame.getHeight() };
+    return SizeLimits { juce::Point<int>(constrainer->getMinimumWidth(), constrainer->getMinimumHeight()) + border,
+                        juce::Point<int>(constrainer->getMaximumWidth(), constrainer->getMaximumHeight()) + border };
 }
 
 void StandaloneWindow::resized()
@@ -88,10 +79,10 @@ void StandaloneWindow::visibilityChanged()
 void StandaloneWindow::publishDesktopHints()
 {
     auto* peer = getPeer();
-    const auto minimum = getMinimumSize();
-    const auto maximum = getMaximumSize();
-    if (peer == nullptr || minimum.x <= 0)
+    const auto limits = getSizeLimits();
+    if (peer == nullptr || ! limits)
         return;
+    const auto [minimum, maximum] = *limits;
 
     // A connection of our own: the hints are a property of the window on the server.
     static Display* display = XOpenDisplay(nullptr);
@@ -122,10 +113,10 @@ void StandaloneWindow::publishDesktopHints()
 
 void StandaloneWindow::correctSizeOutsideLimits()
 {
-    const auto minimum = getMinimumSize();
-    const auto maximum = getMaximumSize();
-    if (minimum.x <= 0)
+    const auto limits = getSizeLimits();
+    if (! limits)
         return;
+    const auto [minimum, maximum] = *limits;
     const bool outside =
         getWidth() < minimum.x || getHeight() < minimum.y || getWidth() > maximum.x || getHeight() > maximum.y;
     if (! outside)

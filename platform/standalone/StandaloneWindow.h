@@ -6,6 +6,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <optional>
+
 // JUCE's standalone window with the processor, minus any MIDI output of the wrapper's own: the
 // processor sends its MIDI itself (virtual port or chosen device), so a second output from the
 // wrapper would play every note twice. Its settings dialog offers audio devices only.
@@ -21,8 +23,12 @@ public:
 
     // The window's size limits: the editor's plus the frame around it.
     juce::Rectangle<int> getFrameBorder() const;
-    juce::Point<int> getMinimumSize() const;
-    juce::Point<int> getMaximumSize() const;
+    struct SizeLimits
+    {
+        juce::Point<int> minimum, maximum;
+    };
+    // Nothing while the window holds no editor with a constrainer.
+    std::optional<SizeLimits> getSizeLimits() const;
 
     void resized() override;
     void visibilityChanged() override;
